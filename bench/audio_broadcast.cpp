@@ -38,6 +38,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+#include <test/KelAudioTest.h>
 
 namespace {
 
@@ -202,10 +203,8 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--simulator"))
             simulator = QString::fromLocal8Bit(argv[++i]);
     }
-    KelAudioSettings s;
-    s.source = 1; // the paced tone: the same sound whatever the machine has
-    s.toneHz = 1000;
-    KelAudioSetSettings(s);
+    KelAudioSetSettings(KelAudioSettings());
+    KelAudioTest::UseTone(1000); // the same sound whatever the machine has, paced by the engine
 
     // The baseline's device and the broadcast's, all in one world; ports held by this process
     // until it ends, which the simulator binds over.

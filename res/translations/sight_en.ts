@@ -12758,6 +12758,10 @@
 <context>
     <name>cloudlogin</name>
     <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud Account</translation>
+    </message>
+    <message>
         <source>K0001_Username</source>
         <translation>User Name</translation>
     </message>
@@ -16293,6 +16297,14 @@
 <context>
     <name>PageBroadcastCtrl</name>
     <message>
+        <source>K0803_OpenAudioCaptureFailed</source>
+        <translation>Failed to open the microphone.</translation>
+    </message>
+    <message>
+        <source>K0804_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
         <source>K0007_Add</source>
         <translation>Add</translation>
     </message>
@@ -16434,6 +16446,14 @@
 </context>
 <context>
     <name>PageTwowayAudio</name>
+    <message>
+        <source>K0803_OpenAudioCaptureFailed</source>
+        <translation>Failed to open the microphone.</translation>
+    </message>
+    <message>
+        <source>K0804_Error</source>
+        <translation>Error</translation>
+    </message>
     <message>
         <source>K0649_PleaseSelectChannels</source>
         <translation>Please select channels</translation>

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <test/KelAudioTest.h>
 
 namespace {
 
@@ -185,9 +186,8 @@ private slots:
         KelSmartSettings smart;
         smart.reconnectMs = 200;
         KelSmartSetSettings(smart);
-        KelAudioSettings audio;
-        audio.source = 1; // the tone: no microphone here
-        KelAudioSetSettings(audio);
+        KelAudioSetSettings(KelAudioSettings());
+        KelAudioTest::UseTone(440); // no microphone here
     }
 
     void cleanup() { DeviceWorldTest::Clear(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/AudioDeviceOptions.h"
 #include "core/DornDispatcher.h"
 #include "SightInfra/PageBase.h"
 
@@ -8,7 +9,8 @@ class PageTwowayAudio;
 class QTabWidget;
 
 // Audio page (page id 115): the two-way talk tab first, the broadcast tab second. A talk that
-// needs the broadcast ended asks the broadcast tab directly.
+// needs the broadcast ended asks the broadcast tab directly. The page keeps the engine on the sound
+// devices the options name from its construction (at start-up) on.
 class PageBroadcast : public INFRA::PageBase, public DornDispatcher
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
     PageBroadcastCtrl* BroadcastTab() const { return m_broadcast; }
 
 private:
+    AudioDeviceOptions m_deviceOptions;
     QTabWidget* m_tabs = nullptr;
     PageTwowayAudio* m_talk = nullptr;
     PageBroadcastCtrl* m_broadcast = nullptr;

@@ -494,6 +494,11 @@ void PageBroadcastCtrl::OnBtnBcClicked()
     }
     if (m_model->GetRowCount() == 0 || m_proxy->rowCount() == 0)
         return;
+    // Without a microphone there is nothing to broadcast: no row is taken, no talk is stopped.
+    if (!KelAudioHasInput()) {
+        INFRA::MessageBox::Warning(this, tr("K0804_Error"), tr("K0803_OpenAudioCaptureFailed"));
+        return;
+    }
     const QPair<QByteArray, QString> talk = VMSUtility::GetTalkUrl();
     if (!talk.first.isEmpty()) {
         const int answer = INFRA::MessageBox::Warning(this, QString(), tr("K9849_TwoWayaudiouseStopNow").arg(talk.second),

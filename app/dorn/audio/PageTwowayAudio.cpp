@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
 #include <QTimer>
@@ -151,6 +152,21 @@ bool ImageSwitcher::SwitchImage(bool on)
 {
     return on ? ShowMovie(QStringLiteral(":/res/default/image/broadcast/twoway-talk-on.gif"))
               : ShowPixmap(QStringLiteral(":/res/default/image/broadcast/twoway-talk-off.png"));
+}
+
+QRect ImageSwitcher::PictureRect() const
+{
+    QSize size;
+    if (m_movie)
+        size = m_movie->currentPixmap().size();
+    else
+        size = m_label->pixmap(Qt::ReturnByValue).size();
+    if (size.isEmpty())
+        return QRect();
+    // The label centres the picture in itself.
+    QRect r(QPoint(), size);
+    r.moveCenter(m_label->geometry().center());
+    return r;
 }
 
 void ImageSwitcher::paintEvent(QPaintEvent* event)
@@ -314,6 +330,12 @@ void PageTwowayAudio::StartTalk(uint devId, uint chnIndex, bool ipsChannel)
         Fail(tr("K4755_ErrNoPri"));
         return;
     }
+    // Without a microphone there is nothing to talk with: nothing is stopped, nothing is asked.
+    if (!KelAudioHasInput()) {
+        INFRA::MessageBox::Warning(this, tr("K0804_Error"), tr("K0803_OpenAudioCaptureFailed"));
+        SetTalking(false);
+        return;
+    }
     if (VMSUtility::GetBroadcast()) {
         const int answer = INFRA::MessageBox::Warning(this, tr("K4602_LbTitle"), tr("K9850_Broadcaststopnow"),
                                                       QMessageBox::Ok | QMessageBox::Cancel);
@@ -459,6 +481,14 @@ void PageTwowayAudio::OnChannelDoubleClicked(const QModelIndex& index)
 
 bool PageTwowayAudio::eventFilter(QObject* watched, QEvent* event)
 {
+    // The big talk picture is a button too: a click starts or stops the talk as tbtnTalk does.
+    if (watched == m_image && event->type() == QEvent::MouseButtonRelease) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && m_image->PictureRect().contains(e->pos())) {
+            OnTalkClicked();
+            return true;
+        }
+    }
     if (watched == m_image && event->type() == QEvent::DragEnter) {
         auto* e = static_cast<QDragEnterEvent*>(event);
         if (e->mimeData() && e->mimeData()->hasFormat(QLatin1String(DragFormat))) {
@@ -507,7 +537,11 @@ int PageTwowayAudio::OnTalkNotice(void* context, unsigned code, void* p1, void*,
 
 void PageTwowayAudio::OnTalkFailed(int code)
 {
-    Fail(tr("K10836_TalkFail").arg(code));
+    // The microphone that went away (or never opened) is named as such.
+    if (code == KelMediaError::NoInputDevice)
+        Fail(tr("K0803_OpenAudioCaptureFailed"));
+    else
+        Fail(tr("K10836_TalkFail").arg(code));
     StopTalk();
 }
 

@@ -39,6 +39,8 @@ public:
     virtual bool SwitchImage(bool on);
     QMovie* Movie() const { return m_movie; }
     QLabel* Label() const { return m_label; }
+    // Where the picture shown is drawn, in the switcher's coordinates (empty without one).
+    QRect PictureRect() const;
 
 public slots:
     void Clear();

@@ -12,6 +12,7 @@
 #include <KelCore/KelSoundOutput.h>
 #include <KelCore/VeskProtocol.h>
 #include <Platform/PlatformAudio.h>
+#include <test/KelAudioTest.h>
 
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -116,10 +118,25 @@ public:
         }
         m_cv.notify_all();
     }
+    // The capture has failed: the waits end at once, and no more audio comes.
+    void Fail()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_failed = true;
+        }
+        m_cv.notify_all();
+    }
+    bool Failed() const
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return m_failed;
+    }
     bool Pop(int waitMs, AudioChunk* chunk)
     {
         std::unique_lock<std::mutex> l(m_mutex);
-        if (!m_cv.wait_for(l, std::chrono::milliseconds(waitMs), [this] { return !m_chunks.empty(); }))
+        if (!m_cv.wait_for(l, std::chrono::milliseconds(waitMs), [this] { return !m_chunks.empty() || m_failed; }) ||
+            m_chunks.empty())
             return false;
         *chunk = m_chunks.front();
         m_chunks.pop_front();
@@ -129,7 +146,8 @@ public:
     bool PopSome(int waitMs, size_t count, std::vector<AudioChunk>* chunks)
     {
         std::unique_lock<std::mutex> l(m_mutex);
-        if (!m_cv.wait_for(l, std::chrono::milliseconds(waitMs), [&] { return m_chunks.size() >= count; }))
+        if (!m_cv.wait_for(l, std::chrono::milliseconds(waitMs), [&] { return m_chunks.size() >= count || m_failed; }) ||
+            m_chunks.size() < count)
             return false;
         chunks->assign(m_chunks.begin(), m_chunks.begin() + std::ptrdiff_t(count));
         m_chunks.erase(m_chunks.begin(), m_chunks.begin() + std::ptrdiff_t(count));
@@ -137,10 +155,90 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<AudioChunk> m_chunks;
+    bool m_failed = false;
 };
+
+// Sources registered by name.
+std::mutex g_sourcesMutex;
+std::map<QString, KelAudioSourceFactory> g_sources;
+
+QAudioFormat CaptureFormat()
+{
+    QAudioFormat f;
+    f.setSampleRate(KelAudioProtocol::SampleRate);
+    f.setChannelCount(1);
+    f.setSampleSize(16);
+    f.setCodec(QStringLiteral("audio/pcm"));
+    f.setByteOrder(QAudioFormat::LittleEndian);
+    f.setSampleType(QAudioFormat::SignedInt);
+    return f;
+}
+
+std::atomic<bool> g_hideDevices{false};
+
+// The input device of that name, else the default one; null when Qt lists none.
+QAudioDeviceInfo InputDevice(const QString& wanted)
+{
+    if (!QCoreApplication::instance() || g_hideDevices)
+        return QAudioDeviceInfo();
+    if (!wanted.isEmpty()) {
+        for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
+            if (d.deviceName() == wanted)
+                return d;
+        }
+    }
+    return QAudioDeviceInfo::defaultInputDevice();
+}
+
+// An input device through Qt Multimedia, driven by the capture thread's own event loop.
+class DeviceSource final : public IKelAudioSource
+{
+public:
+    explicit DeviceSource(const QAudioDeviceInfo& info) : m_info(info) {}
+    ~DeviceSource() override
+    {
+        if (m_input)
+            m_input->stop();
+    }
+    bool Start() override
+    {
+        const QAudioFormat f = CaptureFormat();
+        if (m_info.isNull() || !m_info.isFormatSupported(f))
+            return false;
+        m_input = std::make_unique<QAudioInput>(m_info, f);
+        m_io = m_input->start();
+        return m_io && m_input->error() == QAudio::NoError;
+    }
+    qint64 Read(char* data, qint64 maxBytes) override
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (m_input->error() != QAudio::NoError)
+            return -1;
+        return m_io->read(data, maxBytes);
+    }
+
+private:
+    QAudioDeviceInfo m_info;
+    std::unique_ptr<QAudioInput> m_input;
+    QIODevice* m_io = nullptr;
+};
+
+std::unique_ptr<IKelAudioSource> MakeSource(const QString& wanted)
+{
+    {
+        std::lock_guard<std::mutex> l(g_sourcesMutex);
+        const auto it = g_sources.find(wanted);
+        if (it != g_sources.end())
+            return it->second();
+    }
+    const QAudioDeviceInfo info = InputDevice(wanted);
+    if (info.isNull())
+        return nullptr;
+    return std::make_unique<DeviceSource>(info);
+}
 
 class AudioHub
 {
@@ -152,18 +250,37 @@ public:
         return *hub;
     }
 
-    // laws: the LawBit of each law the subscriber takes.
+    // laws: the LawBit of each law the subscriber takes (0: none, the capture only runs for it). The first subscriber starts the capture
+    // and waits until the source has started; null when there is none to capture from.
     std::shared_ptr<AudioQueue> Subscribe(int laws)
     {
-        auto q = std::make_shared<AudioQueue>();
-        std::lock_guard<std::mutex> l(m_mutex);
-        m_queues.emplace(q, laws);
+        // One subscriber at a time: a second one waits for the first one's start and its outcome.
+        std::lock_guard<std::mutex> one(m_subscribeMutex);
+        std::unique_lock<std::mutex> l(m_mutex);
         if (!m_thread) {
             m_abort = false;
-            m_thread = QThread::create([this] { Run(); });
+            m_failed = false;
+            auto opened = std::make_shared<std::promise<bool>>();
+            std::future<bool> started = opened->get_future();
+            m_thread = QThread::create([this, opened] { Run(opened.get()); });
             m_thread->setObjectName(QStringLiteral("kel-audio-in"));
             m_thread->start();
+            l.unlock();
+            const bool ok = started.get();
+            l.lock();
+            if (!ok) {
+                QThread* done = m_thread;
+                m_thread = nullptr;
+                l.unlock();
+                done->wait();
+                delete done;
+                return nullptr;
+            }
         }
+        if (m_failed)
+            return nullptr;
+        auto q = std::make_shared<AudioQueue>();
+        m_queues.emplace(q, laws);
         return q;
     }
 
@@ -207,101 +324,65 @@ private:
                 encoder = std::make_unique<KelG711Encoder>(law);
             stamped.g711Base64[LawIndex(law)] = QString::fromLatin1(encoder->Encode(chunk).toBase64());
         }
-        for (const auto& q : m_queues)
-            q.first->Push(stamped);
+        for (const auto& q : m_queues) {
+            if (q.second)
+                q.first->Push(stamped);
+        }
     }
 
-    // The input device when there is one and it takes the format; false to fall back.
-    bool RunDevice()
+    void Run(std::promise<bool>* opened)
     {
-        if (!QCoreApplication::instance())
-            return false;
-        const QString wanted = KelAudioGetSettings().inputDevice;
-        QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
-        if (!wanted.isEmpty()) {
-            for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
-                if (d.deviceName() == wanted) {
-                    info = d;
-                    break;
-                }
-            }
+        std::unique_ptr<IKelAudioSource> source = MakeSource(KelAudioGetSettings().inputDevice);
+        if (!source || !source->Start()) {
+            opened->set_value(false);
+            return;
         }
-        if (info.isNull())
-            return false;
-        QAudioFormat f;
-        f.setSampleRate(KelAudioProtocol::SampleRate);
-        f.setChannelCount(1);
-        f.setSampleSize(16);
-        f.setCodec(QStringLiteral("audio/pcm"));
-        f.setByteOrder(QAudioFormat::LittleEndian);
-        f.setSampleType(QAudioFormat::SignedInt);
-        if (!info.isFormatSupported(f))
-            return false;
-        QAudioInput input(info, f);
-        QIODevice* io = input.start();
-        if (!io || input.error() != QAudio::NoError)
-            return false;
-        QByteArray pending;
-        // A microphone gives its samples in real time; a virtual or file-backed device may give
-        // them as fast as they are read. The capture is read at most at its rate (and 200 ms
-        // ahead, so that a late wake-up takes what a real device has gathered meanwhile): the
-        // sound stays paced and memory bounded whatever the device.
+        opened->set_value(true);
+        QByteArray pending, buffer;
+        // A microphone gives its samples in real time; a virtual, file-backed or generated source
+        // may give them as fast as they are read. The capture is read at most at its rate (and
+        // 200 ms ahead, so that a late wake-up takes what a real device has gathered meanwhile):
+        // the sound stays paced and memory bounded whatever the source.
         const auto started = std::chrono::steady_clock::now();
         const qint64 bytesPerSecond = qint64(KelAudioProtocol::SampleRate) * 2;
         qint64 taken = 0;
         while (!m_abort) {
-            // This thread's own event loop drives the capture.
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             const qint64 elapsedMs =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
             const qint64 due = (elapsedMs + 200) * bytesPerSecond / 1000 - taken;
             if (due > 0) {
-                const QByteArray got = io->read(due);
-                taken += got.size();
-                pending += got;
+                buffer.resize(int(due));
+                const qint64 got = source->Read(buffer.data(), due);
+                if (got < 0)
+                    break;
+                taken += got;
+                pending.append(buffer.constData(), int(got));
             }
             while (pending.size() >= KelAudioProtocol::ChunkBytes) {
                 Deliver(pending.left(KelAudioProtocol::ChunkBytes));
                 pending.remove(0, KelAudioProtocol::ChunkBytes);
             }
-            if (input.error() != QAudio::NoError)
-                break;
             QThread::msleep(5);
         }
-        input.stop();
-        return true;
-    }
-
-    void Run()
-    {
-        const KelAudioSettings s = KelAudioGetSettings();
-        if (s.source == 0 && RunDevice())
+        source.reset();
+        if (m_abort)
             return;
-        // Tone or silence, paced like a microphone.
-        const int samples = KelAudioProtocol::ChunkBytes / 2;
-        double phase = 0;
-        const double step = 2 * M_PI * s.toneHz / KelAudioProtocol::SampleRate;
-        auto next = std::chrono::steady_clock::now();
-        while (!m_abort) {
-            QByteArray chunk(KelAudioProtocol::ChunkBytes, '\0');
-            if (s.source != 2) {
-                auto* out = reinterpret_cast<int16_t*>(chunk.data());
-                for (int i = 0; i < samples; ++i, phase += step)
-                    out[i] = int16_t(std::lround(8000 * std::sin(phase)));
-                phase = std::fmod(phase, 2 * M_PI);
-            }
-            Deliver(chunk);
-            next += std::chrono::milliseconds(KelAudioProtocol::ChunkMs);
-            std::this_thread::sleep_until(next);
-        }
+        // The source failed: every session ends, and none starts until the capture is over.
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_failed = true;
+        for (const auto& q : m_queues)
+            q.first->Fail();
     }
 
+    std::mutex m_subscribeMutex;
     std::mutex m_mutex;
-    std::map<std::shared_ptr<AudioQueue>, int> m_queues; // the laws each takes
+    std::map<std::shared_ptr<AudioQueue>, int> m_queues; // the laws each takes (0: none, it only
+                                                          // holds the capture and hears its failure)
     std::unique_ptr<KelG711Encoder> m_encoders[2]; // A-law, mu-law; made on first need
     qint64 m_number = 0; // frames captured since the process started
     QThread* m_thread = nullptr;
     std::atomic<bool> m_abort{false};
+    bool m_failed = false; // the running capture's source failed
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -468,6 +549,10 @@ public:
             return KelMediaError::BadParameter;
         if (m_broadcast && m_ipc.isEmpty() && m_ips.isEmpty())
             return KelMediaError::BadParameter;
+        // Without a source to capture from, nothing goes to the device.
+        m_queue = AudioHub::Instance().Subscribe(m_broadcast ? 0 : LawBit(KelG711::ALaw) | LawBit(KelG711::MuLaw));
+        if (!m_queue)
+            return KelMediaError::NoInputDevice;
         const KelAudioSettings s = KelAudioGetSettings();
         const bool account = !m_parsed.GetUser().IsEmpty();
         KelDeviceLogin login;
@@ -475,8 +560,10 @@ public:
                                account ? QString::fromUtf8(m_parsed.GetUser().GetBuffer()) : QString(),
                                account ? QByteArray(m_parsed.GetPassword().GetBuffer()) : QByteArray(key.c_str()),
                                !account, s.connectTimeoutMs, &login);
-        if (rc != 0)
+        if (rc != 0) {
+            Release();
             return rc;
+        }
         QJsonObject open{{QStringLiteral("formats"), QJsonArray{KelG711::Name(KelG711::ALaw), KelG711::Name(KelG711::MuLaw)}},
                          {QStringLiteral("rate"), KelAudioProtocol::SampleRate},
                          {QStringLiteral("channels"), 1},
@@ -506,6 +593,7 @@ public:
             rc = KelMediaError::NotSupported;
         if (rc != 0) {
             m_client.Close();
+            Release();
             return rc;
         }
         m_report = answer;
@@ -520,7 +608,6 @@ public:
             m_pumped = true;
             return 0;
         }
-        m_queue = AudioHub::Instance().Subscribe(LawBit(law));
         m_thread = std::thread([this] { Run(); });
         return 0;
     }
@@ -545,10 +632,7 @@ public:
             m_abort = true;
             m_thread.join();
         }
-        if (m_queue) {
-            AudioHub::Instance().Unsubscribe(m_queue);
-            m_queue.reset();
-        }
+        Release();
         m_client.Close();
     }
 
@@ -563,6 +647,14 @@ public:
     qint64 Heard() const { return m_heard; }
 
 private:
+    void Release()
+    {
+        if (m_queue) {
+            AudioHub::Instance().Unsubscribe(m_queue);
+            m_queue.reset();
+        }
+    }
+
     void Report(const QJsonObject& answer)
     {
         QByteArray text = "IPC(" + Section(answer.value(QLatin1String("ipc")).toArray()) + ")";
@@ -596,8 +688,17 @@ private:
         const int answerMs = KelAudioGetSettings().answerTimeoutMs;
         while (!m_abort) {
             AudioChunk chunk;
-            if (!m_queue->Pop(100, &chunk))
-                continue;
+            if (!m_queue->Pop(100, &chunk)) {
+                if (!m_queue->Failed())
+                    continue;
+                // The capture is gone: the device is told, then the client.
+                m_ended = true;
+                QJsonObject answer;
+                m_client.Request(KelAudioProtocol::AudioClose, QJsonObject(), answerMs, &answer);
+                if (!m_abort)
+                    Fail(KelMediaError::NoInputDevice);
+                return;
+            }
             QJsonObject answer;
             int rc = m_client.Request(KelAudioProtocol::AudioData,
                                       QJsonObject{{QStringLiteral("g711"), chunk.g711Base64[LawIndex(m_law)]},
@@ -681,6 +782,7 @@ void BroadcastPump::Remove(Session* s)
 void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
 {
     pthread_setname_np(pthread_self(), "kel-audio-out");
+    // The sessions hold the capture running; null only when it failed meanwhile.
     const std::shared_ptr<AudioQueue> queue = AudioHub::Instance().Subscribe(LawBit(KelG711::ALaw) | LawBit(KelG711::MuLaw));
     const int answerMs = KelAudioGetSettings().answerTimeoutMs;
     std::vector<pollfd> fds;
@@ -698,6 +800,18 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
     constexpr size_t FramesPerPass = 2;
     std::vector<AudioChunk> chunks;
     while (!*abort) {
+        if (!queue || queue->Failed()) {
+            // The capture is gone: every session ends; the pump waits for their stops.
+            {
+                std::lock_guard<std::mutex> l(m_mutex);
+                for (Session* s : m_sessions) {
+                    if (!s->m_ended)
+                        fail(s, KelMediaError::NoInputDevice);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
         // Waited for outside the lock, so that a stop never waits for the capture.
         const bool got = queue->PopSome(100, FramesPerPass, &chunks);
         std::lock_guard<std::mutex> l(m_mutex);
@@ -771,7 +885,8 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
                 s->m_pending.emplace_back(tags[i], now);
         }
     }
-    AudioHub::Instance().Unsubscribe(queue);
+    if (queue)
+        AudioHub::Instance().Unsubscribe(queue);
 }
 
 // Sessions by URL. Stopping takes the session out under the lock and joins it outside.
@@ -844,6 +959,26 @@ KelAudioSettings KelAudioGetSettings()
     return g_settings;
 }
 
+void KelAudioRegisterSource(const QString& name, KelAudioSourceFactory factory)
+{
+    std::lock_guard<std::mutex> l(g_sourcesMutex);
+    if (factory)
+        g_sources[name] = std::move(factory);
+    else
+        g_sources.erase(name);
+}
+
+bool KelAudioHasInput()
+{
+    const QString wanted = KelAudioGetSettings().inputDevice;
+    {
+        std::lock_guard<std::mutex> l(g_sourcesMutex);
+        if (g_sources.count(wanted))
+            return true;
+    }
+    return !InputDevice(wanted).isNull();
+}
+
 int KelTalkStart(const char* talkUrl, const char* k1, const char*, const char*)
 {
     return StartSession(g_talks, false, talkUrl, k1);
@@ -910,6 +1045,11 @@ int KelBroadcastStopAll()
     for (auto& s : all)
         s.second->Stop();
     return 0;
+}
+
+void KelAudioTest::HideInputDevices(bool hide)
+{
+    g_hideDevices = hide;
 }
 
 KelTalkSoundTap KelTalkSetSoundTap(KelTalkSoundTap tap)

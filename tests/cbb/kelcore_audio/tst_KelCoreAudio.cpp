@@ -5,6 +5,7 @@
 #include <KelBase/CKelString.h>
 #include <KelCore/KelCore.h>
 #include <KelCore/VeskProtocol.h>
+#include <test/KelAudioTest.h>
 
 #include <QJsonArray>
 #include <QMutex>
@@ -289,6 +290,39 @@ double Rms(const QByteArray& pcm)
     return n ? std::sqrt(sum / n) : 0;
 }
 
+// The test's own input: a sine of hz at amplitude, and after failAfter reads (-1 never) a failed
+// source, as a microphone that is unplugged.
+class SignalSource final : public IKelAudioSource
+{
+public:
+    SignalSource(int hz, int amplitude, int failAfter) : m_hz(hz), m_amplitude(amplitude), m_failAfter(failAfter) {}
+    bool Start() override { return true; }
+    qint64 Read(char* data, qint64 maxBytes) override
+    {
+        if (m_failAfter >= 0 && m_reads++ >= m_failAfter)
+            return -1;
+        auto* out = reinterpret_cast<int16_t*>(data);
+        for (qint64 i = 0; i < maxBytes / 2; ++i, ++m_sample)
+            out[i] = int16_t(std::lround(m_amplitude * std::sin(2 * M_PI * m_hz * double(m_sample) / 8000)));
+        return maxBytes / 2 * 2;
+    }
+
+private:
+    const int m_hz, m_amplitude, m_failAfter;
+    int m_reads = 0;
+    qint64 m_sample = 0;
+};
+
+// Makes the test's input the engine's input device.
+void UseSignal(int hz, int amplitude, int failAfter = -1)
+{
+    KelAudioRegisterSource(QStringLiteral("test input"),
+                           [=] { return std::make_unique<SignalSource>(hz, amplitude, failAfter); });
+    KelAudioSettings s = KelAudioGetSettings();
+    s.inputDevice = QStringLiteral("test input");
+    KelAudioSetSettings(s);
+}
+
 } // namespace
 
 class TestKelCoreAudio : public QObject
@@ -299,20 +333,20 @@ private slots:
     void initTestCase()
     {
         KelAudioSettings s;
-        s.source = 1; // no microphone here
         s.connectTimeoutMs = 3000;
         KelAudioSetSettings(s);
+        UseSignal(440, 8000);
     }
 
-    // The tone goes out as G.711 frames of 20 ms in the law the device answered.
-    void talkSendsTheTone_data()
+    // The input goes out as G.711 frames of 20 ms in the law the device answered.
+    void talkSendsTheInput_data()
     {
         QTest::addColumn<bool>("account");
         QTest::addColumn<QString>("law");
         QTest::newRow("account in the url, A-law") << true << "g711a";
         QTest::newRow("access key, mu-law") << false << "g711u";
     }
-    void talkSendsTheTone()
+    void talkSendsTheInput()
     {
         QFETCH(bool, account);
         QFETCH(QString, law);
@@ -330,7 +364,7 @@ private slots:
         const AudioDevice::Stats st = dev.Get();
         QCOMPARE(st.formats, QJsonArray({"g711a", "g711u"}));
         QCOMPARE(st.lastG711.size(), 160);
-        // The tone's amplitude is 8000 (RMS 5657) at 440 Hz.
+        // The input's amplitude is 8000 (RMS 5657) at 440 Hz.
         QVERIFY2(std::abs(Rms(st.lastPcm) - 5657) < 300, qPrintable(QString::number(Rms(st.lastPcm))));
         QVERIFY2(std::abs(Frequency(st.lastPcm) - 440) <= 50, qPrintable(QString::number(Frequency(st.lastPcm))));
         QCOMPARE(KelTalkStop(url.constData()), 0);
@@ -346,9 +380,7 @@ private slots:
 
     void silenceIsSilent()
     {
-        KelAudioSettings s = KelAudioGetSettings();
-        s.source = 2;
-        KelAudioSetSettings(s);
+        UseSignal(440, 0);
         AudioDevice dev;
         const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=0").arg(dev.Port()).toLatin1();
         QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), nullptr, nullptr), 0);
@@ -356,24 +388,72 @@ private slots:
         // A-law has no zero: its quietest step is 8.
         QVERIFY(Rms(dev.Get().lastPcm) <= 8.0);
         QCOMPARE(KelTalkStop(url.constData()), 0);
-        s.source = 1;
-        KelAudioSetSettings(s);
+        UseSignal(440, 8000);
     }
 
-    void defaultSourceSendsAudio()
+    // Without an input device (a machine without a sound card) talk and broadcast fail at once
+    // with their own code, and the device is not even called.
+    void noInputDeviceFails_data()
     {
-        // With an input device its audio, without one (offscreen CI) the tone: either way audio.
+        QTest::addColumn<bool>("broadcast");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("talk, the default input") << false << "";
+        QTest::newRow("talk, an input nobody has") << false << "Desk microphone";
+        QTest::newRow("broadcast, the default input") << true << "";
+    }
+    void noInputDeviceFails()
+    {
+        QFETCH(bool, broadcast);
+        QFETCH(QString, input);
+        KelAudioTest::HideInputDevices(true);
         KelAudioSettings s = KelAudioGetSettings();
-        s.source = 0;
+        s.inputDevice = input;
         KelAudioSetSettings(s);
+        QVERIFY(!KelAudioHasInput());
         AudioDevice dev;
-        const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=0").arg(dev.Port()).toLatin1();
+        TalkLog log;
+        KelTalkAttach(&log, &TalkLog::OnTalk);
+        KelBroadcastAttach(&log, &TalkLog::OnBroadcast);
+        const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=%2").arg(dev.Port()).arg(broadcast ? "broadcast&ipc=1" : "talk&idc=1").toLatin1();
+        const int rc = broadcast ? KelBroadcastStart(url.constData(), dev.key.constData(), nullptr, nullptr)
+                                 : KelTalkStart(url.constData(), dev.key.constData(), nullptr, nullptr);
+        KelAudioTest::HideInputDevices(false);
+        UseSignal(440, 8000);
+        QCOMPARE(rc, int(KelMediaError::NoInputDevice));
+        QCOMPARE(broadcast ? KelBroadcastStop(url.constData()) : KelTalkStop(url.constData()), int(KelMediaError::BadParameter));
+        const AudioDevice::Stats st = dev.Get();
+        QCOMPARE(st.logins, 0);
+        QCOMPARE(st.opens, 0);
+        QCOMPARE(st.chunks, 0);
+        KelTalkDetach(&log, &TalkLog::OnTalk);
+        KelBroadcastDetach(&log, &TalkLog::OnBroadcast);
+        QCOMPARE(log.Count(), 0);
+        // A registered input is found however the devices are.
+        QVERIFY(KelAudioHasInput());
+    }
+
+    // An input that fails during a talk ends it with the same code; the device is told.
+    void inputLostEndsTheTalk()
+    {
+        UseSignal(440, 8000, 20);
+        AudioDevice dev;
+        TalkLog log;
+        KelTalkAttach(&log, &TalkLog::OnTalk);
+        const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=1").arg(dev.Port()).toLatin1();
         QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), nullptr, nullptr), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= 2, 15000);
-        QCOMPARE(dev.Get().lastPcm.size(), KelAudioProtocol::ChunkBytes);
+        QTRY_COMPARE_WITH_TIMEOUT(log.Count(), 1, 15000);
+        {
+            QMutexLocker l(&log.mutex);
+            QCOMPARE(log.codes.first(), int(KelMediaError::NoInputDevice));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(dev.Get().closes, 1, 15000);
+        KelTalkDetach(&log, &TalkLog::OnTalk);
         QCOMPARE(KelTalkStop(url.constData()), 0);
-        s.source = 1;
-        KelAudioSetSettings(s);
+        UseSignal(440, 8000);
+        // The next talk captures again.
+        QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), nullptr, nullptr), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= 25, 15000);
+        QCOMPARE(KelTalkStop(url.constData()), 0);
     }
 
     void talkFailures_data()

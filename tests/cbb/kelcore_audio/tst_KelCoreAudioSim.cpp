@@ -7,6 +7,7 @@
 
 #include <QMutex>
 #include <QtTest>
+#include <test/KelAudioTest.h>
 
 namespace {
 
@@ -75,9 +76,8 @@ class TestKelCoreAudioSim : public QObject
 private slots:
     void initTestCase()
     {
-        KelAudioSettings s;
-        s.source = 1; // the tone: no microphone here
-        KelAudioSetSettings(s);
+        KelAudioSetSettings(KelAudioSettings());
+        KelAudioTest::UseTone(440); // no microphone here
     }
     void cleanup() { DeviceWorldTest::Clear(); }
 

@@ -10,6 +10,7 @@
 #include <KelCore/KelTalk.h>
 #include <Platform/PlatformAudio.h>
 #include <test/DeviceWorldTest.h>
+#include <test/KelAudioTest.h>
 
 #include <QAudioDeviceInfo>
 #include <QAuthenticator>
@@ -178,12 +179,12 @@ private slots:
         // configuration, named by the engine's settings); else the engine's own source and sink.
         m_speakerFile = SetUpAlsaDevices(m_folder.path());
         KelAudioSettings s;
-        s.toneHz = 1000; // the tone, 1 kHz, where no device captures: a device must hear 1 kHz
         if (m_speakerFile.isEmpty()) {
-            s.source = 1;
-            qInfo("sound path: the engine's test tone source and null sink (Qt lists no ALSA test device)");
+            // A source of the test's own, 1 kHz: a device must hear 1 kHz.
+            KelAudioTest::UseTone(1000);
+            s = KelAudioGetSettings();
+            qInfo("sound path: the test's 1 kHz source and the null sink (Qt lists no ALSA test device)");
         } else {
-            s.source = 0;
             s.inputDevice = QStringLiteral("kel_test_mic");
             QCOMPARE(KelCoreSetAudioOutput("kel_test_speaker"), 0);
             qInfo("sound path: Qt Multimedia's ALSA devices kel_test_mic (a 1 kHz WAV) and kel_test_speaker (to %s)",

@@ -12,6 +12,7 @@
 #include "devices/IVMSDataDevNode.h"
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
+#include "settings/SysConfigPage.h"
 #include "../../support/KeyTranslator.h"
 
 #include <DeviceSimulator.h>
@@ -46,6 +47,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <test/KelAudioTest.h>
 
 namespace {
 
@@ -175,6 +177,9 @@ private slots:
     void volumeWithoutDevice();
     void captureLevelAppliesToSound();
     void inputDeviceSetting();
+    void deviceOptionsFollowSettings();
+    void noInputDevice_data();
+    void noInputDevice();
 
     void parseResult_data();
     void parseResult();
@@ -199,6 +204,7 @@ private slots:
     void talkUrl();
     void talkTree();
     void talkPicks();
+    void talkPicture();
     void talkNeedsRight();
     void talkEndsBroadcast_data();
     void talkEndsBroadcast();
@@ -227,6 +233,10 @@ void TestAudio::initTestCase()
 
 void TestAudio::init()
 {
+    // The test's own input for talk and broadcast (no microphone here), also as the options name
+    // it, which the audio page applies.
+    KelAudioTest::UseTone(440);
+    DornConfiguration::GetDornConfig()->GetVideoOption().audioInput = KelAudioGetSettings().inputDevice;
     INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
     Platform::SetAudioEndpointLookup([](int flow) {
         return flow == Platform::AudioRender ? QStringLiteral("test-speaker") : QStringLiteral("test-microphone");
@@ -337,6 +347,84 @@ void TestAudio::inputDeviceSetting()
     QVERIFY(options.audioInput.isEmpty());
     VMSUtility::SetAudioOutput();
     QVERIFY(KelAudioGetSettings().inputDevice.isEmpty());
+}
+
+// The audio page hands the options' input and output to the engine when it is made (at start-up)
+// and after every settings change, before any cell has played sound.
+void TestAudio::deviceOptionsFollowSettings()
+{
+    Dorn::VideoOption& options = DornConfiguration::GetDornConfig()->GetVideoOption();
+    auto restore = qScopeGuard([&] {
+        options.reset(true);
+        VMSUtility::SetAudioOutput();
+        KelAudioTest::UseTone(440);
+    });
+    options.audioInput = QStringLiteral("Desk microphone");
+    KelAudioSettings s = KelAudioGetSettings();
+    s.inputDevice.clear();
+    KelAudioSetSettings(s);
+    {
+        PageBroadcast page(115);
+        QCOMPARE(KelAudioGetSettings().inputDevice, QStringLiteral("Desk microphone"));
+        options.audioInput = QStringLiteral("Headset");
+        SysConfigPage::NotifyConfigChanged(SysConfigPage::VideoPage);
+        QCOMPARE(KelAudioGetSettings().inputDevice, QStringLiteral("Headset"));
+    }
+    // The page gone, a change reaches nobody.
+    options.audioInput = QStringLiteral("Later");
+    SysConfigPage::NotifyConfigChanged(SysConfigPage::VideoPage);
+    QCOMPARE(KelAudioGetSettings().inputDevice, QStringLiteral("Headset"));
+}
+
+// A machine without a sound card: talk and broadcast say so at once, show no talk or row in use,
+// and the device hears nothing.
+void TestAudio::noInputDevice_data()
+{
+    QTest::addColumn<bool>("broadcast");
+    QTest::newRow("talk") << false;
+    QTest::newRow("broadcast") << true;
+}
+
+void TestAudio::noInputDevice()
+{
+    QFETCH(bool, broadcast);
+    AudioStore store;
+    KelWorldDevice w = WorldIpc("NI", 1);
+    w.audioChannels = QStringList{QStringLiteral("NI mic")};
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    const unsigned dev = store.AddDevice(w, Abilities({15, 28}));
+    KelAudioTest::HideInputDevices(true);
+    KelAudioSettings s = KelAudioGetSettings();
+    s.inputDevice.clear();
+    KelAudioSetSettings(s);
+    auto restore = qScopeGuard([&] {
+        KelAudioTest::HideInputDevices(false);
+        KelAudioTest::UseTone(440);
+        DeviceWorldTest::RemoveDevice(w.address, w.port);
+    });
+    INFRA::MessageBox::SetAutoCloseMs(1);
+    const int shown = INFRA::MessageBox::ShownCount();
+    if (broadcast) {
+        PageBroadcastCtrl tab(-1);
+        tab.AddChannel(store.AddChannel(dev, 1).Get());
+        tab.Model()->SetupModelData(tab.Rows());
+        tab.OnBtnBcClicked();
+        QVERIFY(!tab.IsBroadcasting());
+        QVERIFY(!VMSUtility::GetBroadcast());
+        QCOMPARE(RowOf(tab, VMSType::Channel, 1)->GetState(), int(IVMSDataBC::Idle));
+    } else {
+        PageTwowayAudio tab(-1);
+        tab.SetChannelName(QStringLiteral("NI mic"));
+        tab.StartTalk(dev, 1, true);
+        QVERIFY(!tab.IsTalking());
+        QVERIFY(tab.findChild<QLabel*>("labTip")->text().isEmpty());
+        QVERIFY(VMSUtility::GetTalkUrl().first.isEmpty());
+    }
+    QCOMPARE(INFRA::MessageBox::ShownCount(), shown + 1);
+    QCOMPARE(INFRA::MessageBox::LastTitle(), QStringLiteral("K0804_Error"));
+    QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K0803_OpenAudioCaptureFailed"));
+    QCOMPARE(DeviceWorldTest::Simulator()->AudioHeard(w.address, w.port, 1, true).value("frames").toInt(), 0);
+    QCOMPARE(DeviceWorldTest::AudioReceived(w.address, w.port, 1), 0);
 }
 
 // --- Device reports -------------------------------------------------------------------------
@@ -649,9 +737,7 @@ void TestAudio::startWithoutShownRows()
 void TestAudio::broadcastToTwoDevices()
 {
     AudioStore store;
-    KelAudioSettings s = KelAudioGetSettings();
-    s.source = 1;
-    KelAudioSetSettings(s);
+    KelAudioTest::UseTone(440);
     KelWorldDevice a = WorldIpc("BA", 2), b = WorldIpc("BB", 1);
     QCOMPARE(DeviceWorldTest::AddDevice(a), 0);
     QCOMPARE(DeviceWorldTest::AddDevice(b), 0);
@@ -904,6 +990,41 @@ void TestAudio::talkPicks()
     QVERIFY(VMSUtility::GetTalkUrl().first.isEmpty());
 }
 
+// The big talk picture is the talk button: a click on it talks with the chosen channel, and the
+// next one ends the talk; a click beside the picture does nothing.
+void TestAudio::talkPicture()
+{
+    AudioStore store;
+    KelWorldDevice w = WorldIpc("TP", 1);
+    w.audioChannels = QStringList{QStringLiteral("TP mic")};
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    const unsigned dev = store.AddDevice(w, Abilities({15, 28}));
+    store.AddIps(dev, 1, 1);
+    PageTwowayAudio tab(-1);
+    tab.resize(1125, 710);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    VMSAppEvent init(VMSAppEventType::AllInitialised);
+    tab.Picker()->OnDataInitEvent(&init);
+    DeviceTreeModel* model = tab.Picker()->GetTreeView()->GetModel();
+    const QModelIndex channel = model->index(0, 0, model->index(0, 0));
+    QVERIFY(channel.isValid());
+    tab.Picker()->GetTreeView()->selectionModel()->select(channel, QItemSelectionModel::ClearAndSelect);
+    const QRect picture = tab.Image()->PictureRect();
+    QVERIFY(!picture.isEmpty());
+    QTest::mouseClick(tab.Image(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QVERIFY(!tab.IsTalking());
+    QTest::mouseClick(tab.Image(), Qt::LeftButton, Qt::NoModifier, picture.center());
+    QVERIFY(tab.IsTalking());
+    QVERIFY(tab.findChild<QToolButton*>("tbtnTalk")->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::Simulator()->AudioHeard(w.address, w.port, 1, true).value("frames").toInt() > 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(INFRA::VideoGrid::GetTalkThread()->State(), 0, 10000);
+    QTest::mouseClick(tab.Image(), Qt::LeftButton, Qt::NoModifier, tab.Image()->PictureRect().center());
+    QVERIFY(!tab.IsTalking());
+    QVERIFY(VMSUtility::GetTalkUrl().first.isEmpty());
+    DeviceWorldTest::RemoveDevice(w.address, w.port);
+}
+
 void TestAudio::talkNeedsRight()
 {
     AudioStore store;
@@ -981,9 +1102,7 @@ void TestAudio::talkEndsListening()
 void TestAudio::talkWithDevice()
 {
     AudioStore store;
-    KelAudioSettings s = KelAudioGetSettings();
-    s.source = 1;
-    KelAudioSetSettings(s);
+    KelAudioTest::UseTone(440);
     KelWorldDevice w = WorldIpc("TW", 2);
     w.audioChannels = QStringList{QStringLiteral("TW mic")};
     QCOMPARE(DeviceWorldTest::AddDevice(w), 0);

@@ -33,6 +33,8 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <QtTest>
+#include <SightInfra/DornConfiguration.h>
+#include <test/KelAudioTest.h>
 
 namespace {
 
@@ -113,9 +115,9 @@ private slots:
         QVERIFY(m_english.load(program.filePath(QStringLiteral("res/translations/sight_en.qm"))));
         QCoreApplication::installTranslator(&m_english);
         INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
-        KelAudioSettings s = KelAudioGetSettings();
-        s.source = 1;
-        KelAudioSetSettings(s);
+        // The test's own input, as the options name it (the audio page applies them).
+        KelAudioTest::UseTone(440);
+        DornConfiguration::GetDornConfig()->GetVideoOption().audioInput = KelAudioGetSettings().inputDevice;
     }
     void audioPage();
 

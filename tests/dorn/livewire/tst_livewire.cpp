@@ -34,6 +34,7 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include <test/KelAudioTest.h>
 #include <test/SightInfraTest.h>
 
 #include "dorn/ShippedPictures.h"
@@ -162,6 +163,8 @@ private slots:
         MediaHelper::InstallVideoPanelEngine();
         INFRA::MessageBox::SetAutoCloseMs(1);
         KelCoreSetRecorderSearch(&FakeRecorderSearch, nullptr);
+        // The talks capture a tone of the test's: no microphone here.
+        KelAudioTest::UseTone(440);
     }
     void cleanupTestCase()
     {

@@ -14,8 +14,10 @@
 // request with its answer (so that a device that stops listening is noticed at once). The capture
 // is encoded once per frame for every session of the same law.
 //
-// Audio source (KelAudioSettings): the default input device through Qt Multimedia; with none
-// (servers, offscreen CI) or on request, a test tone or silence paced in real time.
+// Audio source (KelAudioSettings::inputDevice): a source registered under that name
+// (KelAudioRegisterSource), else the input device of that name through Qt Multimedia, else the
+// default input device. Without any (a machine without a sound card) a start fails with
+// NoInputDevice before anything is sent to the device. The source is read at its real-time rate.
 //
 // Threads: each talk has one of its own; all broadcasts share one, which sends every two frames
 // (40 ms) to every device in one pass, one write per device, and reads their answers in one wait.
@@ -36,7 +38,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace KelMediaError {
+enum : int {
+    NoInputDevice = -123, // talk or broadcast: no audio input device to capture from
+};
+}
 
 // The first data of a failed talk. Its operations in order: the talk URL, the channel, the code
 // (the third one: the failure code, < 0).
@@ -97,11 +106,30 @@ constexpr int FrameBytes = FrameSamples;                     // G.711: one byte 
 constexpr int ChunkBytes = FrameSamples * 2;                 // the frame as s16le, 320 bytes
 }
 
+// What talk and broadcast send: s16le, 8000 Hz, mono. The engine makes the source on its capture
+// thread when the first session starts, reads it there every few milliseconds and destroys it
+// there when the last session ends.
+class IKelAudioSource
+{
+public:
+    virtual ~IKelAudioSource() = default;
+    // Starts capturing; false when it cannot (the sessions fail with NoInputDevice).
+    virtual bool Start() = 0;
+    // Up to maxBytes of what was captured since the last read (the engine never asks for more
+    // than its real-time rate); < 0 when the source failed (the sessions end with NoInputDevice).
+    virtual qint64 Read(char* data, qint64 maxBytes) = 0;
+};
+using KelAudioSourceFactory = std::function<std::unique_ptr<IKelAudioSource>()>;
+// Adds a source that KelAudioSettings::inputDevice can name (before the devices of the same name);
+// an empty factory removes the name. Takes effect with the next capture.
+void KelAudioRegisterSource(const QString& name, KelAudioSourceFactory factory);
+// Whether the configured input can capture: a registered source of its name or an input device
+// Qt Multimedia lists.
+bool KelAudioHasInput();
+
 struct KelAudioSettings
 {
-    int source = 0;       // 0 input device when there is one, else the tone; 1 tone; 2 silence
-    QString inputDevice;  // the input device by name ("" or a name no device has: the default)
-    int toneHz = 440;
+    QString inputDevice;  // the source or input device by name ("" or a name none has: the default)
     int connectTimeoutMs = 3000;
     int answerTimeoutMs = 3000; // a device that does not answer an audio chunk in time: -2
 };
