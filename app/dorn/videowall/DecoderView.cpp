@@ -143,6 +143,7 @@ void DecoderView::EnsureChildren(int i)
         child->m_mode = m_mode;
         child->m_placeholder = m_placeholder;
         m_children.append(child);
+        connect(child, &DecoderView::cellChanged, this, &DecoderView::cellChanged);
         child->installEventFilter(this);
         child->show();
     }
@@ -450,8 +451,33 @@ bool DecoderView::BindSource(IVMSDataCHN* channel)
         return false;
     ShowBar(true);
     m_sourceBound = true;
+    // The screen's record keeps what each of its windows shows, to put it back when lost.
+    m_cell->sources.insert(m_index, channel->GetID());
+    emit cellChanged();
     QueryWindowState();
     return true;
+}
+
+bool DecoderView::RestoreSource(int window, unsigned channelId)
+{
+    DecoderView* child = ChildAt(window - 1);
+    auto chn = Make<IVMSDataCHN>();
+    if (!child || !m_cell || DornGetChn(Server(), channelId, chn.Get()) != 0)
+        return false;
+    return child->BindSource(chn.Get());
+}
+
+bool DecoderView::QueryWindows(QVector<KelCGIWallWindowEntry>* entries)
+{
+    if (!m_cell || !entries)
+        return false;
+    return Request(m_cell->decoderId, [entries](KEL_CGI cgi) {
+        KelCGIWallWindowAnswer answer;
+        const int rc = KelCGIGetWallWindowConfig(cgi, &answer);
+        if (rc == 0)
+            *entries = QVector<KelCGIWallWindowEntry>(answer.entries, answer.entries + answer.count);
+        return rc;
+    });
 }
 
 QStringList DecoderView::StateLines(const KelCGIWindowState& s) const
@@ -506,7 +532,10 @@ bool DecoderView::SetSplitMode(int mode)
     const int windowId = int(m_cell->windowId);
     if (!Request(m_cell->decoderId, [&](KEL_CGI cgi) { return KelCGISetPreviewMode(cgi, windowId, mode); }))
         return false;
+    // A split anew empties the windows.
     m_cell->splitMode = uint32_t(mode);
+    m_cell->sources.clear();
+    emit cellChanged();
     ApplySplit(mode);
     return true;
 }
@@ -518,6 +547,8 @@ void DecoderView::ClearWindow(int windowId, int index)
     if (Request(m_cell->decoderId, [&](KEL_CGI cgi) { return KelCGISetClearWindow(cgi, 0, windowId, index); })) {
         ShowBar(false);
         SetLines({NotBoundText()});
+        if (m_cell->sources.remove(index) > 0)
+            emit cellChanged();
     }
 }
 
@@ -576,13 +607,13 @@ bool DecoderView::ModifyWallConfig(int rows, int columns)
     return Request(m_cell->decoderId, [&](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, rows, columns); });
 }
 
-bool DecoderView::UnbindAllWindows(unsigned decoderId, const KelCGIWallConfig& config)
+bool DecoderView::UnbindAllWindows(unsigned decoderId, const KelCGIWallConfig& config, const QSet<int>& keep)
 {
     // The device's counts are bounded by the 100 records the configuration holds.
     const qint64 windows = qBound<qint64>(0, qint64(config.count0) * qint64(config.count1), 100);
     return CallOn(GetDecoderCgiUrl(decoderId), [&](KEL_CGI cgi) {
                for (int i = 0; i < windows; ++i) {
-                   if (config.records[i].source == -1)
+                   if (config.records[i].source == -1 || keep.contains(i))
                        continue;
                    const int rc = KelCGIUnbindWall(cgi, config.records[i].windowId);
                    if (rc != 0)

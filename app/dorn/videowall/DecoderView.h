@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -71,10 +72,15 @@ public:
     bool BindOutputToWindow();
     bool QueryWallConfig(KelCGIWallConfig* config);
     bool ModifyWallConfig(int rows, int columns);
-    bool UnbindAllWindows(unsigned decoderId, const KelCGIWallConfig& config);
+    // Window records in keep (0-based) stay as they are.
+    bool UnbindAllWindows(unsigned decoderId, const KelCGIWallConfig& config, const QSet<int>& keep = QSet<int>());
     bool SetSplitMode(int mode);
     void ClearWindow(int windowId, int index);
     bool QueryWindowState();
+    // The decoder's wall windows with an output, as KelCGIGetWallWindowConfig tells them.
+    bool QueryWindows(QVector<KelCGIWallWindowEntry>* entries);
+    // Binds the camera channel (by id) the cell keeps for window (1-based) of this screen again.
+    bool RestoreSource(int window, unsigned channelId);
     bool SetDecoding(bool on);
     static void SetDecodingOnSelected(DecoderView* root, bool on);
     void ReleaseOutput();
@@ -99,6 +105,8 @@ public:
 
 signals:
     void onGetWallCfg();
+    // The split or the sources of the cell changed on the decoder (from this view or a child).
+    void cellChanged();
 
 public slots:
     void OnUnBindClick();

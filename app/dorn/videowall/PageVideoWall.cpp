@@ -401,6 +401,12 @@ void PageVideoWall::ShowWallArea()
         if (!m_wallView) {
             m_wallView = new DecoderView(this);
             m_wallView->setObjectName(QStringLiteral("wallView"));
+            // A screen split anew or a window bound or cleared by the operator: the wall file
+            // keeps it, so that the layout comes back after a restart.
+            connect(m_wallView, &DecoderView::cellChanged, this, [this] {
+                if (!m_applying)
+                    SaveWallConfig();
+            });
         }
         m_wallView->show();
         m_gridLayout->removeWidget(m_infoWidget);
@@ -512,30 +518,85 @@ void PageVideoWall::OnWallApply(int wid)
     for (const WallCellPtr& c : qAsConst(wall->cells))
         if (c && !byPosition.contains(c->position))
             byPosition.insert(c->position, c);
-    QMap<uint32_t, KelCGIWallConfig> configs; // by decoder
+    // What each decoder of the wall shows now, asked once per decoder.
+    struct DecoderState
+    {
+        KelCGIWallConfig config;
+        QVector<KelCGIWallWindowEntry> windows;
+    };
+    QMap<uint32_t, std::shared_ptr<DecoderState>> decoders;
+    // The screens' records stay as they are while the decoders are brought to them.
+    m_applying = true;
     for (DecoderView* screen : m_wallView->Children()) {
         screen->SetCell(nullptr);
         const WallCellPtr cell = byPosition.value(uint32_t(screen->Index()));
         if (!cell)
             continue;
         screen->SetCell(cell);
-        if (!configs.contains(cell->decoderId)) {
-            screen->ModifyWallConfig(wall->rows, wall->columns);
-            KelCGIWallConfig config{};
-            if (!screen->QueryWallConfig(&config)) {
+        if (!decoders.contains(cell->decoderId)) {
+            auto state = std::make_shared<DecoderState>();
+            state->config = KelCGIWallConfig{};
+            if (!screen->QueryWallConfig(&state->config)) {
                 qCDebug(lcVideoWall) << "no wall configuration from decoder" << cell->decoderId;
                 continue;
             }
-            configs.insert(cell->decoderId, config);
-            screen->UnbindAllWindows(cell->decoderId, config);
+            // A decoder that has the wall's layout keeps its windows (the client may have been
+            // restarted, the decoder not); one of another layout gets the wall's, empty.
+            if (state->config.count0 != wall->rows || state->config.count1 != wall->columns) {
+                screen->ModifyWallConfig(wall->rows, wall->columns);
+                state->config = KelCGIWallConfig{};
+                if (!screen->QueryWallConfig(&state->config))
+                    continue;
+            }
+            screen->QueryWindows(&state->windows);
+            // Windows of the decoder that no screen of this wall uses are emptied; the wall's own
+            // are kept for the comparison below.
+            QSet<int> used;
+            for (const WallCellPtr& c : qAsConst(wall->cells))
+                if (c && c->decoderId == cell->decoderId && c->position >= 1 && int(c->position) <= wall->rows * wall->columns)
+                    used.insert(int(c->position) - 1);
+            screen->UnbindAllWindows(cell->decoderId, state->config, used);
+            for (int i = 0; i < 100; ++i)
+                if (!used.contains(i))
+                    state->config.records[i].source = -1;
+            decoders.insert(cell->decoderId, state);
         }
-        const KelCGIWallConfig& config = configs[cell->decoderId];
+        const DecoderState& state = *decoders[cell->decoderId];
         const int record = screen->Index() - 1;
-        if (record >= 0 && record < 100)
-            cell->windowId = uint32_t(config.records[record].windowId);
-        screen->BindOutputToWindow();
-        screen->SetSplitMode(int(cell->splitMode));
+        if (record < 0 || record >= 100)
+            continue;
+        cell->windowId = uint32_t(state.config.records[record].windowId);
+        const bool shown = state.config.records[record].source == int(cell->outputId);
+        if (!shown)
+            screen->BindOutputToWindow();
+        const KelCGIWallWindowEntry* entry = nullptr;
+        for (const KelCGIWallWindowEntry& e : state.windows)
+            if (uint32_t(e.windowId) == cell->windowId)
+                entry = &e;
+        if (shown && entry && uint32_t(entry->splitMode) == cell->splitMode) {
+            // The decoder shows the screen as it was left: only the view is laid out, and a source
+            // that the record does not know (left by another wall) goes.
+            screen->ApplySplit(int(cell->splitMode));
+            for (int window = 1; window <= 16; ++window) {
+                DecoderView* child = screen->ChildAt(window - 1);
+                if (child && entry->states[window - 1].state != 0 && !cell->sources.contains(window))
+                    child->ClearWindow(int(cell->windowId), window);
+            }
+        } else {
+            const QMap<int, uint32_t> sources = cell->sources;
+            if (!screen->SetSplitMode(int(cell->splitMode)))
+                continue;
+            cell->sources = sources;
+            entry = nullptr;
+        }
+        // Windows whose source the decoder lost get it again.
+        const QMap<int, uint32_t> wanted = cell->sources; // a binding writes into the record
+        for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
+            if (!entry || entry->states[qBound(0, it.key() - 1, 15)].state == 0)
+                screen->RestoreSource(it.key(), it.value());
+        }
     }
+    m_applying = false;
     m_current = wid;
     m_selectWallBtn->setFullText(wall->name);
     m_timer = startTimer(3000, Qt::CoarseTimer);

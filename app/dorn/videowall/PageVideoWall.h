@@ -80,6 +80,7 @@ private:
 
     QList<VideoWallPtr> m_walls;
     int m_current = 0;
+    bool m_applying = false; // an apply brings the decoders to the records: nothing to save
     int m_timer = -1;
     QString m_wallFile;
     DialogRunner m_runDialog;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -19,6 +20,7 @@ struct WallCell
     uint32_t position = 0;     // screen of the wall, from 1 row by row
     char display[16] = {};     // the decoder's display text
     uint32_t splitMode = 0;    // 0 one window, 1 four, 2 nine, 3 sixteen, 4 one large and seven small
+    QMap<int, uint32_t> sources; // the camera channel (its id) bound to each window (1-based) of the split
 
     // Texts cut to the field on a UTF-8 character boundary.
     void SetName(const QByteArray& utf8);

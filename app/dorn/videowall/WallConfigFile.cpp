@@ -28,6 +28,30 @@ uint32_t Number(const QList<QByteArray>& parts, int i)
     return ok && v <= 0xFFFFFFFFull ? uint32_t(v) : 0;
 }
 
+// "window:channelId;..." of the windows with a source.
+QByteArray Sources(const QMap<int, uint32_t>& sources)
+{
+    QByteArrayList parts;
+    for (auto it = sources.constBegin(); it != sources.constEnd(); ++it)
+        parts << QByteArray::number(it.key()) + ':' + QByteArray::number(it.value());
+    return parts.join(';');
+}
+
+// Windows 1 to 16 with a channel; anything else is left out.
+QMap<int, uint32_t> ReadSources(const QByteArray& text)
+{
+    QMap<int, uint32_t> out;
+    for (const QByteArray& part : text.split(';')) {
+        const QList<QByteArray> pair = part.split(':');
+        bool okWindow = false, okChannel = false;
+        const int window = pair.value(0).toInt(&okWindow);
+        const uint channel = pair.value(1).toUInt(&okChannel);
+        if (pair.size() == 2 && okWindow && okChannel && window >= 1 && window <= 16 && channel != 0)
+            out.insert(window, channel);
+    }
+    return out;
+}
+
 } // namespace
 
 namespace WallConfigFile {
@@ -51,7 +75,11 @@ bool Save(const QString& path, const QList<VideoWallPtr>& walls)
             out += QByteArray::number(cell.channelIndex) + ',' + Field(cell.Name()) + ','
                  + QByteArray::number(cell.decoderId) + ',' + Field(cell.Display()) + ','
                  + QByteArray::number(cell.splitMode) + ',' + QByteArray::number(cell.outputId) + ','
-                 + QByteArray::number(cell.position) + ',' + QByteArray::number(cell.windowId) + "\r\n";
+                 + QByteArray::number(cell.position) + ',' + QByteArray::number(cell.windowId);
+            // The sources of the windows, when there are any, as a ninth field.
+            if (!cell.sources.isEmpty())
+                out += ',' + Sources(cell.sources);
+            out += "\r\n";
         }
         out += "\r\n";
     }
@@ -117,6 +145,7 @@ QList<VideoWallPtr> Load(const QString& path)
         cell->outputId = Number(parts, 5);
         cell->position = Number(parts, 6);
         cell->windowId = Number(parts, 7);
+        cell->sources = ReadSources(parts.value(8));
         wall->cells.append(cell);
     }
     if (wall)

@@ -7,8 +7,9 @@
 
 // The operator's walls in a text file of the client's data folder. Per wall: a line
 // "name,id,rows,columns,count", count cell lines
-// "channelIndex,name,decoderId,display,splitMode,outputId,position,windowId" and an empty line;
-// UTF-8, every line ended by CR LF (LF alone is read as well).
+// "channelIndex,name,decoderId,display,splitMode,outputId,position,windowId,sources" and an empty
+// line; sources is "window:channelId" per bound window, joined by ';' (left out with its comma
+// when no window has a source). UTF-8, every line ended by CR LF (LF alone is read as well).
 namespace WallConfigFile {
 
 // "videowall.cfg" in the client's data folder.

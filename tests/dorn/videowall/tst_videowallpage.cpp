@@ -271,8 +271,10 @@ private slots:
         page->OnAddVideoWallClick();
         QCOMPARE(page->Walls().size(), 1);
         QCOMPARE(page->CurrentWall(), 1);
+        // The decoder is asked for its wall, given this wall's layout and asked again: once for
+        // both screens on it.
         QCOMPARE(calls("wallmodify") - modifies, 1);
-        QCOMPARE(calls("wallconfig") - configs, 1);
+        QCOMPARE(calls("wallconfig") - configs, 2);
         QVERIFY(!page->findChild<QPushButton*>("addVideoWallBtn")->isHidden());
         QCOMPARE(page->findChild<autoFitPushButton*>("selectWallBtn")->fullText(), QStringLiteral("Video Wall 1"));
         DecoderView* wall = page->WallView();
@@ -343,6 +345,89 @@ private slots:
         QCOMPARE(config.records[1].source, 2);
     }
 
+    // A 2 x 2 wall whose screen 2 is split in four with a camera on window 1: the file keeps the
+    // split and the window's source. A client restart finds the decoder as it was and leaves it
+    // alone (no new wall, split or binding; the window still decodes); a decoder that lost its
+    // wall gets the split and the source back.
+    void layoutSurvivesRestart_data()
+    {
+        QTest::addColumn<bool>("decoderLost");
+        QTest::newRow("the decoder kept its windows") << false;
+        QTest::newRow("the decoder lost its wall") << true;
+    }
+    void layoutSurvivesRestart()
+    {
+        QFETCH(bool, decoderLost);
+        const QStringList expected{"Yard", "connected", "decoding"};
+        auto shows = [&](PageVideoWall* page, const QStringList& lines) {
+            DecoderView* screen = page->WallView()->ChildAt(1);
+            QElapsedTimer t;
+            t.start();
+            while ((screen->Children().size() != 4 || screen->ChildAt(0)->Lines() != lines) && t.elapsed() < 20000) {
+                page->PollScreens();
+                if (!WaitPolls())
+                    return false;
+                QTest::qWait(100);
+            }
+            return screen->Children().size() == 4 && screen->ChildAt(0)->Lines() == lines;
+        };
+        {
+            auto page = newPage();
+            page->LoadWallConfig();
+            page->SetDialogRunner(placing(2, 2, {{1, 0}, {2, 1}}));
+            page->OnAddVideoWallClick();
+            DecoderView* screen = page->WallView()->ChildAt(1);
+            QTest::mouseClick(screen, Qt::LeftButton);
+            page->findChild<QPushButton*>("btn2")->click();
+            screen->ChildAt(0)->DropObject(channel(m_cams[1]).Get());
+            QVERIFY(shows(page.get(), expected));
+        }
+        const QList<VideoWallPtr> stored = WallConfigFile::Load(wallFile());
+        QCOMPARE(stored.size(), 1);
+        WallCellPtr second;
+        for (const WallCellPtr& c : stored.first()->cells)
+            if (c->position == 2)
+                second = c;
+        QVERIFY(second);
+        QCOMPARE(second->splitMode, 1u);
+        QCOMPARE(second->sources, (QMap<int, uint32_t>{{1, m_cams[1]}}));
+        const QJsonArray before = decoding();
+        QCOMPARE(before.size(), 1);
+        if (decoderLost) {
+            DecoderView probe;
+            auto cell = std::make_shared<WallCell>();
+            cell->decoderId = m_decId;
+            probe.SetCell(cell);
+            QVERIFY(probe.ModifyWallConfig(1, 1));
+            QVERIFY(decoding().isEmpty());
+        }
+        const int modifies = calls("wallmodify"), splits = calls("wallsplit"), binds = calls("wallbind"),
+                  outputs = calls("walloutput"), unbinds = calls("wallunbind");
+        auto page = newPage();
+        page->LoadWallConfig();
+        QCOMPARE(page->CurrentWall(), 1);
+        QCOMPARE(calls("wallunbind"), unbinds);
+        if (decoderLost) {
+            QCOMPARE(calls("wallmodify"), modifies + 1);
+            QCOMPARE(calls("walloutput"), outputs + 2);
+            QCOMPARE(calls("wallsplit"), splits + 2);
+            QCOMPARE(calls("wallbind"), binds + 1);
+        } else {
+            QCOMPARE(calls("wallmodify"), modifies);
+            QCOMPARE(calls("walloutput"), outputs);
+            QCOMPARE(calls("wallsplit"), splits);
+            QCOMPARE(calls("wallbind"), binds);
+            // The very window that decoded before the restart decodes on.
+            const QJsonArray after = decoding();
+            QCOMPARE(after.size(), 1);
+            QCOMPARE(after[0].toObject().value("binds"), before[0].toObject().value("binds"));
+            QVERIFY(after[0].toObject().value("frames").toInt() >= before[0].toObject().value("frames").toInt());
+        }
+        QVERIFY(shows(page.get(), expected));
+        // The restored wall is the one in the file, unchanged.
+        QCOMPARE(WallConfigFile::Load(wallFile()).first()->cells.size(), stored.first()->cells.size());
+    }
+
     // The edit path: the wall list's update signal opens the dialog on the wall's own record,
     // named "Video Wall <id>" whatever the wall is called now; the wall is applied anew, also when
     // it is the applied one, and the file is not written. A cancel keeps the record as it was.
@@ -391,7 +476,9 @@ private slots:
         QCOMPARE(wall->name, QStringLiteral("Control room"));
         QCOMPARE(page->CurrentWall(), edited);
         QVERIFY(page->PollTimerRunning());
-        QCOMPARE(calls("wallmodify") - modifies, 1);
+        // The decoder gets the applied wall's layout, unless it has it already (the applied wall
+        // left as it was): then its windows stay.
+        QCOMPARE(calls("wallmodify") - modifies, edited == 1 && !confirm ? 0 : 1);
         DecoderView* view = page->WallView();
         if (confirm) {
             QCOMPARE(wall->columns, 1);
