@@ -1,7 +1,8 @@
 // Automatic logins of 100 cloud accounts at start-up against the loopback stand-in of the cloud
-// platform: the longest stall of the UI thread while the account manager logs them in, and the
-// time until all are in against the same 100 logins made by the account service alone (one
-// thread per account, as the manager runs them), measured in the same run.
+// platform: the time until all are in beside the time of one account's login by the same manager,
+// the longest stall of the UI thread while the account manager logs them in, and the same 100
+// logins made by the account service alone (one thread per account, as the manager runs them),
+// all measured in the same run. A run with failed logins is not valid (exit code 2).
 //
 //   bench_cloud_logins [accounts] [runs]
 #include "cloud/CloudAccountDialog.h"
@@ -145,13 +146,12 @@ int main(int argc, char** argv)
     VMSCloudAccount::SetCaFile(ca);
     VMSCloudAccount::SetTimeoutMs(60000);
 
-    std::printf("cloud automatic logins: %d accounts, %d runs\n", accounts, runs);
-    for (int run = 0; run < runs; ++run) {
-        DornTestStore store("cloud-bench-only1");
-        if (!store.ok()) {
-            std::fprintf(stderr, "no store\n");
-            return 1;
-        }
+    std::printf("cloud automatic logins: %d accounts, %d runs, each beside one login\n", accounts, runs);
+    // A store of its own with count accounts of the platform (user names of the given run), its
+    // platform settings pointed at the stand-in; false when it cannot be made.
+    auto fill = [&cloud](DornTestStore& store, int run, int count) {
+        if (!store.ok())
+            return false;
         CVMSApplication::GetInstance()->SetServerHandle(store.h);
         auto configs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         DornGetVMSObjectAll(store.h, VMSType::CloudConfig, configs.Get());
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
             config->SetPort(cloud.Port(config->GetType()));
             DornUpdateData(store.h, VMSCategory::Cloud, config);
         }
-        for (int i = 0; i < accounts; ++i) {
+        for (int i = 0; i < count; ++i) {
             cloud.AddAccount(2, User(run, i), Password(i));
             auto a = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
             a->SetUser(User(run, i));
@@ -170,21 +170,49 @@ int main(int argc, char** argv)
             a->SetEnabled(true);
             a->SetAutoLogin(true);
             a->SetSavePassword(true);
-            if (DornCreateData(store.h, VMSCategory::Cloud, a.Get()) != 0) {
-                std::fprintf(stderr, "account not stored\n");
+            if (DornCreateData(store.h, VMSCategory::Cloud, a.Get()) != 0)
+                return false;
+        }
+        return true;
+    };
+    bool valid = true;
+    for (int run = 0; run < runs; ++run) {
+        // The baseline: one account logged in by the same manager, in the same run.
+        qint64 oneMs = 0;
+        int oneFailed = 0;
+        {
+            DornTestStore single("cloud-bench-only1");
+            if (!fill(single, 1000 + run, 1)) {
+                std::fprintf(stderr, "no store\n");
                 return 1;
             }
+            qint64 oneStall = 0, oneInit = 0;
+            oneMs = ManagerLogins(1, &oneStall, &oneInit, &oneFailed);
+            CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+        }
+        DornTestStore store("cloud-bench-only1");
+        if (!fill(store, run, accounts)) {
+            std::fprintf(stderr, "no store\n");
+            return 1;
         }
         qint64 stall = 0, initMs = 0, layerStall = 0;
         int managerFailed = 0, layerFailed = 0;
         const qint64 manager = ManagerLogins(accounts, &stall, &initMs, &managerFailed);
         const qint64 layer = LayerLogins(run, accounts, &layerStall, &layerFailed);
-        std::printf("run %d: all in %lld ms (manager), %lld ms (service alone), ratio %.2f; longest UI stall %lld ms"
-                    " (service alone: %lld ms; start of the logins %lld ms); failed %d / %d\n",
-                    run + 1, static_cast<long long>(manager), static_cast<long long>(layer),
+        std::printf("run %d: %d logins in %lld ms, one login in %lld ms (%.1f logins' time); %lld ms by the service"
+                    " alone, ratio %.2f; longest UI stall %lld ms (service alone: %lld ms; start of the logins %lld ms);"
+                    " failed %d / %d\n",
+                    run + 1, accounts, static_cast<long long>(manager), static_cast<long long>(oneMs),
+                    oneMs > 0 ? double(manager) / double(oneMs) : 0.0, static_cast<long long>(layer),
                     layer > 0 ? double(manager) / double(layer) : 0.0, static_cast<long long>(stall),
                     static_cast<long long>(layerStall), static_cast<long long>(initMs), managerFailed, layerFailed);
+        if (managerFailed || layerFailed || oneFailed)
+            valid = false;
         CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+    }
+    if (!valid) {
+        std::printf("run not valid: some logins failed\n");
+        return 2;
     }
     return 0;
 }

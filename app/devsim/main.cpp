@@ -136,6 +136,11 @@ int main(int argc, char* argv[])
                 device.deviceUser = o.value(QStringLiteral("user")).toString(QStringLiteral("admin"));
                 device.devicePassword = o.value(QStringLiteral("password")).toString();
                 device.channels = qMax(1, o.value(QStringLiteral("channels")).toArray().size());
+                // What the account's lists tell of it: its kind and model.
+                const int type = o.value(QStringLiteral("type")).toInt();
+                device.type = type == 1 ? QStringLiteral("NVR") : type == 5 ? QStringLiteral("Decoder")
+                                                                            : QStringLiteral("IPC");
+                device.model = o.value(QStringLiteral("model")).toString();
                 own << device;
             }
             cloud.reset(new DevSimCloud(DevSimCloud::OptionsFromWorld(section)));

@@ -294,6 +294,8 @@ QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJ
             d.insert(QStringLiteral("cloudid"), entry.second.cloudId);
             d.insert(QStringLiteral("name"), entry.second.name);
             d.insert(QStringLiteral("memo"), entry.second.memo);
+            d.insert(QStringLiteral("type"), entry.second.type);
+            d.insert(QStringLiteral("model"), entry.second.model);
             d.insert(QStringLiteral("owner"), entry.second.owner);
             d.insert(QStringLiteral("online"), entry.second.online);
             d.insert(QStringLiteral("state"), 0);
@@ -309,6 +311,8 @@ QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJ
                 QJsonObject d;
                 d.insert(QStringLiteral("cloudid"), dev.second.cloudId);
                 d.insert(QStringLiteral("name"), dev.second.name);
+                d.insert(QStringLiteral("type"), dev.second.type);
+                d.insert(QStringLiteral("model"), dev.second.model);
                 d.insert(QStringLiteral("owner"), dev.second.owner);
                 d.insert(QStringLiteral("online"), dev.second.online);
                 d.insert(QStringLiteral("state"), share.state == 1 ? 2 : 1);
@@ -808,6 +812,8 @@ void DevSimCloud::LoadWorld(const QJsonObject& section, const QStringList& onlin
         device.name = d.value(QStringLiteral("name")).toString(device.cloudId);
         device.owner = d.value(QStringLiteral("owner")).toString();
         device.memo = d.value(QStringLiteral("memo")).toString();
+        device.type = d.value(QStringLiteral("type")).toString();
+        device.model = d.value(QStringLiteral("model")).toString();
         device.online = d.value(QStringLiteral("online")).toBool(onlineIds.contains(device.cloudId, Qt::CaseInsensitive));
         device.code = d.value(QStringLiteral("code")).toString();
         device.deviceUser = d.value(QStringLiteral("deviceUser")).toString();
@@ -833,6 +839,10 @@ void DevSimCloud::LoadWorld(const QJsonObject& section, const QStringList& onlin
                 }
                 if (!d.contains(QStringLiteral("channels")))
                     device.channels = was.channels;
+                if (device.type.isEmpty())
+                    device.type = was.type;
+                if (device.model.isEmpty())
+                    device.model = was.model;
                 m_state->devices.removeAt(i);
                 break;
             }

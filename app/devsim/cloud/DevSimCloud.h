@@ -7,7 +7,8 @@
 // Protocol: POST /api/<operation> with a JSON object, answer a JSON object with "code" (0 ok).
 //   login    {user, password}       -> {token, lifetime}; -30 unknown user, -29 {tries} wrong
 //                                        password, -32 {wait} locked (seconds left)
-//   devices  {token}                -> {devices: [{cloudid, name, online, owner, memo, state}]}
+//   devices  {token}                -> {devices: [{cloudid, name, type, model, online, owner, memo,
+//                                        state}]}
 //   logout   {token}
 //   password {token, password, new} -> a new password ends every token of the account
 //   deviceinfo {token, cloudid}     -> {cloudid, name, owner, online, state, kind, giver, rights,
@@ -89,6 +90,8 @@ public:
         QString name;
         QString owner; // user name of the account it is bound to
         QString memo;
+        QString type;  // the kind of device ("NVR", "IPC" ...) and its model, as the lists give them
+        QString model;
         bool online = false;
         // What binding needs: the device's verification code and its own account; whether it
         // may be bound by that account (the bind check's answer).
@@ -141,7 +144,8 @@ public:
     // Options of a world file's "cloud" section: tokenLifetime, maxTries, lockSeconds.
     static DevSimCloudOptions OptionsFromWorld(const QJsonObject& section);
     // Adds the section's accounts ({platform, user, password}) and devices ({platform, cloudId,
-    // name, owner, memo, online}); onlineIds: cloud ids the world serves, online unless the entry
+    // name, type, model, owner, memo, online}; type and model, when left out, those of the world's
+    // own device of the cloud id); onlineIds: cloud ids the world serves, online unless the entry
     // says otherwise. An entry that cannot be taken is named in errors.
     void LoadWorld(const QJsonObject& section, const QStringList& onlineIds, QStringList* errors);
     // The world's own devices with a cloud id ({cloudId, name, user, password}), unbound unless

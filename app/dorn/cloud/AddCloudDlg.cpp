@@ -55,6 +55,8 @@ void AddCloudDlg::BuildForm()
     grid->addWidget(m_autoLogin, 3, 0, 1, 2);
     grid->addWidget(m_savePassword, 4, 0, 1, 2);
     resize(380, 240);
+    // The login of a cloud account says so in its title, in both modes.
+    SetTitle(Text("K0441_CloudAdd"));
     SetDefaultButton(1);
     const INFRA::Customization custom;
     m_autoLoginSwitch = custom.GetCloudAutoLogin() != 0;

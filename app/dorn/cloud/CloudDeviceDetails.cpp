@@ -160,8 +160,9 @@ QVariant CloudDeviceShareListModel::GetColumnData(IVMSData* row, int column) con
         return QString();
     if (column == 1)
         return IsOffered(dev) ? QStringLiteral("--") : AddState(dev);
+    // The account the device is shared from; a platform that names none leaves the memo.
     if (column == 6)
-        return dev->GetMemo();
+        return dev->GetOwner().isEmpty() ? dev->GetMemo() : dev->GetOwner();
     if (column == 7)
         return OnlineText(dev);
     return CommonCell(dev, column);

@@ -334,8 +334,8 @@ QString CloudDeviceManager::FilterPattern(const QString& text)
     for (QString word : text.trimmed().split(QRegularExpression(QStringLiteral("[\\s\\t]+")))) {
         if (word.isEmpty())
             continue;
-        // A point stands for itself, as the operator typed it.
-        word.replace(QLatin1Char('.'), QLatin1String("\\."));
+        // Every character stands for itself, as the operator typed it ("a+b", "(" included).
+        word = QRegExp::escape(word);
         words << QStringLiteral(".*") + word + QStringLiteral(".*");
     }
     return words.join(QLatin1Char('|'));

@@ -221,6 +221,7 @@ private slots:
         QVERIFY(!edit.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isVisible());
         QCOMPARE(edit.GetUser(), QStringLiteral("someone"));
         QCOMPARE(edit.GetPassword(), QStringLiteral("pw"));
+        QCOMPARE(edit.GetTitle(), QStringLiteral("K0441_CloudAdd"));
 
         // With the save-password switch off neither box affects the other.
         if (autoSwitch && !saveSwitch) {
@@ -241,6 +242,7 @@ private slots:
         auto* password = add.findChild<QLineEdit*>(QStringLiteral("edtpwd"));
         QVERIFY(enable && enable->isVisible() && enable->isChecked());
         QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(add.GetTitle(), QStringLiteral("K0441_CloudAdd"));
         password->setText(QStringLiteral("typed"));
         enable->click();
         QVERIFY(!password->isEnabled());
@@ -1240,9 +1242,13 @@ private slots:
         QCOMPARE(DeviceWorldTest::AddDevice(theirs), 0);
         // The world, the relay and the link's pace are left as found, also when a check fails.
         const CloudTest::RelayScope restore({{own.address, own.port}, {theirs.address, theirs.port}});
-        for (const KelWorldDevice* d : {&own, &theirs})
-            m_cloud->AddDevice(2, DevSimCloud::Device::Bound(d->cloudId, d->name + QStringLiteral(" cam"),
-                                                             d == &own ? QStringLiteral("online7") : QStringLiteral("giver7"), true));
+        for (const KelWorldDevice* d : {&own, &theirs}) {
+            DevSimCloud::Device bound = DevSimCloud::Device::Bound(
+                d->cloudId, d->name + QStringLiteral(" cam"), d == &own ? QStringLiteral("online7") : QStringLiteral("giver7"), true);
+            bound.type = d == &own ? QStringLiteral("NVR") : QStringLiteral("IPC");
+            bound.model = d == &own ? QStringLiteral("N4-400") : QStringLiteral("C2-210");
+            m_cloud->AddDevice(2, bound);
+        }
         DevSimCloud::Share share;
         share.cloudId = theirs.cloudId;
         share.giver = QStringLiteral("giver7");
@@ -1270,6 +1276,17 @@ private slots:
         QCOMPARE(devices->GetCount(), 2);
         CloudDeviceDetails details;
         details.SetCloudDevices(account.Get(), devices.Get());
+        // The platform's type, model and owner fill their columns.
+        {
+            CloudDeviceListModel* ownRows = details.OwnModel();
+            CloudDeviceShareListModel* sharedRows = details.SharedModel();
+            QCOMPARE(ownRows->GetColumnData(ownRows->GetRowData(0), 3).toString(), QStringLiteral("NVR"));
+            QCOMPARE(ownRows->GetColumnData(ownRows->GetRowData(0), 5).toString(), QStringLiteral("N4-400"));
+            QCOMPARE(sharedRows->GetColumnData(sharedRows->GetRowData(0), 3).toString(), QStringLiteral("IPC"));
+            QCOMPARE(sharedRows->GetColumnData(sharedRows->GetRowData(0), 5).toString(), QStringLiteral("C2-210"));
+            QCOMPARE(sharedRows->GetColumnData(sharedRows->GetRowData(0), 6).toString(), QStringLiteral("giver7"));
+            QCOMPARE(details.GetTitle(), QStringLiteral("K8736_DeviceDetail"));
+        }
         QCOMPARE(details.AddDevices({VMSDataCast<IVMSDataCloudDev>(details.OwnModel()->GetRowData(0)),
                                      VMSDataCast<IVMSDataCloudDev>(details.SharedModel()->GetRowData(0))}),
                  0);
@@ -1868,6 +1885,7 @@ private slots:
         QTest::newRow("blanks only") << "   " << QString();
         QTest::newRow("two words, a point") << " cam.1  door " << ".*cam\\.1.*|.*door.*";
         QTest::newRow("tab between") << "a\tb" << ".*a.*|.*b.*";
+        QTest::newRow("signs of expressions") << "a+b (" << ".*a\\+b.*|.*\\(.*";
     }
 
     void cloudPagePattern()
@@ -1882,10 +1900,15 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("all") << 0 << QString() << QStringList{"cam.1", "camx1", "door"};
+        QTest::newRow("all") << 0 << QString() << QStringList{"cam.1", "camx1", "door (a+b)"};
         QTest::newRow("point literal") << 0 << "cam.1" << QStringList{"cam.1"};
-        QTest::newRow("two words") << 0 << "camx1  door" << QStringList{"camx1", "door"};
-        QTest::newRow("online") << 1 << QString() << QStringList{"door"};
+        QTest::newRow("two words") << 0 << "camx1  door" << QStringList{"camx1", "door (a+b)"};
+        // What is typed is matched as it stands, case and all.
+        QTest::newRow("a bracket") << 0 << "(" << QStringList{"door (a+b)"};
+        QTest::newRow("a plus") << 0 << "a+b" << QStringList{"door (a+b)"};
+        QTest::newRow("a plus is no repeat") << 0 << "ca+m" << QStringList{};
+        QTest::newRow("case counts") << 0 << "Door" << QStringList{};
+        QTest::newRow("online") << 1 << QString() << QStringList{"door (a+b)"};
         QTest::newRow("offline") << 2 << QString() << QStringList{"cam.1", "camx1"};
     }
 
@@ -1902,16 +1925,16 @@ private slots:
         QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
         QVERIFY(AddListed(QStringLiteral("cam.1"), account->GetID()));
         QVERIFY(AddListed(QStringLiteral("camx1"), account->GetID()));
-        QVERIFY(AddListed(QStringLiteral("door"), 20000));
+        QVERIFY(AddListed(QStringLiteral("door (a+b)"), 20000));
         QVERIFY(AddListed(QStringLiteral("plain"), 0));
         QVERIFY(AddListed(QStringLiteral("bydomain"), account->GetID(), 4));
         CloudDeviceManager page;
         page.OnRefresh();
         QCOMPARE(page.Model()->GetRowCount(), 3);
-        // The device link reports "door" online.
+        // The device link reports "door (a+b)" online.
         for (int r = 0; r < page.Model()->GetRowCount(); ++r) {
             auto* dev = VMSDataCast<IVMSDataDEV>(page.Model()->GetRowData(r));
-            dev->SetOnline(dev->GetName() == QLatin1String("door") ? 1 : 0);
+            dev->SetOnline(dev->GetName() == QLatin1String("door (a+b)") ? 1 : 0);
         }
         page.StatusBox()->setCurrentIndex(state);
         page.findChild<QLineEdit*>(QStringLiteral("filterEdt"))->setText(text);
