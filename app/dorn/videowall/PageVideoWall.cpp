@@ -620,6 +620,9 @@ void PageVideoWall::PollScreens()
 
 void PageVideoWall::OnShowWallListClick()
 {
+    // Without a wall there is nothing to choose: no empty list is drawn over the page.
+    if (m_walls.isEmpty())
+        return;
     m_wallList->show();
     m_wallList->setFocus();
     m_wallList->raise();

@@ -130,6 +130,11 @@ private slots:
         QVERIFY(page->findChild<QPushButton*>("addVideoWallBtn")->isHidden());
         QCOMPARE(page->findChild<autoFitPushButton*>("selectWallBtn")->fullText(), QStringLiteral("K9307_Wall_SelectVideoWall"));
         QCOMPARE(page->CurrentWall(), 0);
+        // Nothing to choose: the wall button opens no empty list over the page.
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        page->findChild<autoFitPushButton*>("selectWallBtn")->click();
+        QVERIFY(!page->WallList()->isVisible());
     }
 
     // Decoders are left out of the tree; the filter is literal and keeps groups with a match.
