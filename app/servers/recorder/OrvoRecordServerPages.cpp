@@ -198,7 +198,7 @@ void OrvoRecordServer::InitTables()
     m_diskStatusModel = new VMRDiskStatusModel(nullptr, this);
     m_diskStatusDelegate = new VMRDiskStatusDelegate(m_ui->m_table_disk_status, this);
     VMRViews::SetupTable(m_ui->m_table_disk_status, m_headers[DiskStatusTable], m_diskStatusModel, m_diskStatusDelegate, {5}, 8,
-               {{0, 40}, {1, 80}, {2, 100}, {3, 150}, {7, 150}, {6, 120}}, Qt::AlignLeft, false);
+               {{0, 40}, {1, 70}, {2, 80}, {3, 120}, {4, 60}, {5, 80}, {6, 110}, {7, 150}}, Qt::AlignLeft, false);
 
     m_blockModel = new VMRBlockModel(nullptr, this);
     m_blockDelegate = new VMRBlockDelegate(m_ui->m_table_block_status, this);

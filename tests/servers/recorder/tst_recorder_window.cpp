@@ -9,6 +9,7 @@
 #include "VMRDiskModel.h"
 
 #include "CommandChannel.h"
+#include "dorn/TextsWhole.h"
 
 #include <DevSimPorts.h>
 #include <KelBase/CKelString.h>
@@ -673,12 +674,19 @@ private slots:
         qApp->setStyleSheet(PanelUtils::BuildStyleSheet(ReadText(qss + QStringLiteral("default.qss")),
                                                         ReadText(qss + QStringLiteral("picture.qss"))));
         auto w = Make();
+        // As on a 1280 x 720 screen, where the program shows maximised.
+        w->resize(1280, 720);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->Form()->m_listWidget->setCurrentRow(page);
         QCOMPARE(w->Form()->stackedWidget->currentIndex(), page);
         QTest::qWait(50);
         QWidget* shown = w->Form()->stackedWidget->currentWidget();
+        const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR")
+                                                                              : m_programs.path();
+        QVERIFY(w->grab().save(QDir(dir).filePath(QStringLiteral("tst_recorder_page%1.png").arg(page))));
+        const QStringList cut = TextsWhole::CutTexts(shown);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
         QList<QWidget*> widgets = shown->findChildren<QWidget*>();
         widgets += w->Form()->statusWidget->findChildren<QWidget*>();
         widgets += w->Form()->titleWidget->findChildren<QWidget*>();
@@ -730,6 +738,17 @@ private slots:
                              qPrintable(table->objectName() + ": " + text));
                 }
             }
+        }
+        // A disk's path under an ordinary home folder shows whole beside the other columns, without
+        // scrolling to it (the test's own folder is longer: the table scrolls to show that one).
+        if (page == 2) {
+            QTableView* table = w->Table(OrvoRecordServer::DiskStatusTable);
+            const int last = table->model()->columnCount() - 1;
+            const QString path = QStringLiteral("/home/operator/.local/share/SightSuite/SightRecorder/disk1");
+            QVERIFY2(table->columnViewportPosition(last) + table->fontMetrics().horizontalAdvance(path) + 6
+                         <= table->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 from %2 in %3").arg(path).arg(table->columnViewportPosition(last))
+                                    .arg(table->viewport()->width())));
         }
         // The navigation holds its five names whole.
         QListWidget* list = w->Form()->m_listWidget;
