@@ -17,6 +17,7 @@
 
 #include <KelBase/KelRefPtr.h>
 #include <PellEvent/PellEvent.h>
+#include <Platform/Platform.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataEMAP.h>
 #include <SightCore/VMSDataHIR.h>
@@ -616,10 +617,12 @@ void PageEMapCtrlView::RemoveMapLink(int b)
 
 bool PageEMapCtrlView::EncodePicture(const QString& path, IVMSDataEMAP* map) const
 {
-    // The size is read first: a picture too large to hold is never decoded.
-    if (!PicEditDlg::PictureSizeAllowed(path))
+    // Only a regular file within the dialog's limit, read once; the size is read first: a
+    // picture too large to hold is never decoded.
+    QByteArray file;
+    if (!Platform::ReadRegularFile(path, file, PicEditDlg::MaxFileBytes) || !PicEditDlg::PictureSizeAllowed(file))
         return false;
-    const QImage image(path);
+    const QImage image = QImage::fromData(file);
     if (image.isNull())
         return false;
     const QPixmap pixmap = QPixmap::fromImage(image.copy(QRect()));

@@ -1,5 +1,6 @@
 #include "emap/PicEditDlg.h"
 
+#include <Platform/Platform.h>
 #include <SightCore/VMSDataEMAP.h>
 #include <SightInfra/AutoFitButton.h>
 #include <SightInfra/AutoPushButton.h>
@@ -151,7 +152,11 @@ void PicEditDlg::onBrowse()
 
 void PicEditDlg::ChooseFile(const QString& path)
 {
-    if (QFileInfo(path).size() > MaxFileBytes) {
+    // Only a regular file is read, once: a FIFO or a device would hold the dialog for good.
+    QByteArray bytes;
+    Platform::FileRefusal refusal = Platform::FileRefusal::None;
+    const bool read = Platform::ReadRegularFile(path, bytes, MaxFileBytes, &refusal);
+    if (!read && refusal == Platform::FileRefusal::TooLarge) {
         Fail(tr("K8667_FileSizeLimit").arg(50));
         return;
     }
@@ -159,8 +164,8 @@ void PicEditDlg::ChooseFile(const QString& path)
     // is no picture is refused as well. Either way the earlier choice goes with it, so that the
     // dialog never hands back a file whose picture it did not show.
     QImage image;
-    if (PictureSizeAllowed(path))
-        image.load(path);
+    if (read && PictureSizeAllowed(bytes))
+        image.loadFromData(bytes);
     if (image.isNull()) {
         m_lineEditPath->clear();
         m_preview->setPixmap(QPixmap());

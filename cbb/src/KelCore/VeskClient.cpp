@@ -131,7 +131,7 @@ void VeskClient::LogDropped()
 
 namespace {
 // The device call a request belongs to, for the GUI-thread report.
-const char* CallOf(quint16 kind)
+[[maybe_unused]] const char* CallOf(quint16 kind)
 {
     switch (kind) {
     case Vesk::Hello: return "KelDevice hello";

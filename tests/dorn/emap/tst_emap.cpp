@@ -41,6 +41,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QResource>
 #include <QScopeGuard>
@@ -58,6 +59,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -686,6 +689,11 @@ void TestEMap::pictureDialogRefusesBadChoice_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("text named .jpg") << QByteArray("not a picture at all\n") << "notes.jpg";
     QTest::newRow("PNG header of 12000 x 10000") << PngHeader(12000, 10000) << "vast.png";
+    // Not regular files: refused at once (a FIFO would hold the dialog for good).
+    QTest::newRow("FIFO") << QByteArray("@fifo") << "pipe.jpg";
+    QTest::newRow("folder") << QByteArray("@folder") << "folder.jpg";
+    QTest::newRow("symlink loop") << QByteArray("@loop") << "loop.jpg";
+    QTest::newRow("zero-length") << QByteArray() << "empty.jpg";
 }
 
 void TestEMap::pictureDialogRefusesBadChoice()
@@ -696,10 +704,20 @@ void TestEMap::pictureDialogRefusesBadChoice()
     QFETCH(QString, name);
     const QString good = m_dir.filePath(QStringLiteral("fine.jpg"));
     const QString bad = m_dir.filePath(name);
+    QFile::remove(bad);
+    QDir(bad).removeRecursively();
     for (const auto& file : {qMakePair(good, Jpg(64, 48)), qMakePair(bad, bytes)}) {
-        QFile f(file.first);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(file.second);
+        if (file.second == "@fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(file.first).constData(), 0600), 0);
+        } else if (file.second == "@folder") {
+            QVERIFY(QDir().mkpath(file.first));
+        } else if (file.second == "@loop") {
+            QVERIFY(QFile::link(file.first, file.first));
+        } else {
+            QFile f(file.first);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(file.second);
+        }
     }
     PicEditDlg dlg;
     dlg.m_addMode = true;
@@ -707,7 +725,10 @@ void TestEMap::pictureDialogRefusesBadChoice()
     dlg.ChooseFile(good);
     QVERIFY(!dlg.preview()->pixmap(Qt::ReturnByValue).isNull());
     Mark();
+    QElapsedTimer clock;
+    clock.start();
     dlg.ChooseFile(bad);
+    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(LastNotice().text, QStringLiteral("K5222_ChooseAValidPicture"));
     QVERIFY(dlg.pathEdit()->text().isEmpty());
     QVERIFY(dlg.preview()->pixmap(Qt::ReturnByValue).isNull());
@@ -717,6 +738,8 @@ void TestEMap::pictureDialogRefusesBadChoice()
     QCOMPARE(finished.count(), 0);
     QCOMPARE(LastNotice().text, QStringLiteral("K5222_ChooseAValidPicture"));
     QVERIFY(dlg.m_picPath.isEmpty());
+    QFile::remove(bad);
+    QDir(bad).removeRecursively();
 }
 
 void TestEMap::pageAddPicSaysWhy()
