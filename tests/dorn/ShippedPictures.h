@@ -3,6 +3,7 @@
 // The program's resource pack and style sheet while this lives, so a screenshot shows the bars'
 // pictures as the operator sees them; and a check that picture buttons do paint a picture.
 
+#include "support/ProgramDir.h"
 #include "ShippedStyleSheet.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@
 // A file of the build's program folder (DORN_TEST_PROGRAM_DIR).
 inline QString ShippedProgramFile(const QString& name)
 {
-    return QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(name);
+    return QDir(ProgramDir()).filePath(name);
 }
 
 // The program's English texts, installed while this lives (the translator takes itself out of

@@ -4,6 +4,7 @@
 // (default.qss with its colour placeholders filled from custom.ini, then picture.qss). Empty when
 // the program folder has no style sheet.
 
+#include "support/ProgramDir.h"
 #include "core/AppStartup.h"
 
 #include <SightInfra/Customization.h>
@@ -15,7 +16,7 @@
 
 inline QString ShippedStyleSheet()
 {
-    const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
+    const QDir program(ProgramDir());
     auto read = [&](const char* name) {
         QFile f(program.filePath(QLatin1String(name)));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -31,6 +32,6 @@ inline QString ShippedStyleSheet()
 // custom.ini), so that a test's page measures its texts as the program's does.
 inline QFont ShippedFont()
 {
-    const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
+    const QDir program(ProgramDir());
     return INFRA::Customization(program.filePath(QStringLiteral("custom.ini"))).GetFont();
 }

@@ -1,5 +1,6 @@
 // The frameless dialog frame and the icon font helper.
 
+#include "support/ProgramDir.h"
 #include "CustomFrame.h"
 #include "IconHelper.h"
 
@@ -83,7 +84,7 @@ private slots:
     // The pack the build makes holds the icon font where the player reads it.
     void iconFontInThePack()
     {
-        const QString pack = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        const QString pack = QDir(ProgramDir()).filePath(QStringLiteral("vmsres.xdll"));
         if (!QFileInfo::exists(QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf")))
             QSKIP("the icon font package is not installed");
         QVERIFY(QResource::registerResource(pack));

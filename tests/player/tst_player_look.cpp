@@ -2,6 +2,7 @@
 // every label and button shows its whole, translated text. Pictures go to DORN_SCREENSHOT_DIR
 // (default: the temporary folder).
 
+#include "support/ProgramDir.h"
 #include "AddDiskFile.h"
 #include "CutTip.h"
 #include "DialogTip.h"
@@ -34,7 +35,7 @@ class TestPlayerLook : public QObject
 
     QTranslator m_shipped;
 
-    static QString Program() { return qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"); }
+    static QString Program() { return ProgramDir(); }
 
     static bool IsKey(const QString& text)
     {

@@ -2,6 +2,7 @@
 // hand-off to the next file, seeking by the progress bar, the end of a file, clip marks,
 // snapshots and the integrity button.
 
+#include "support/ProgramDir.h"
 #include "CutTip.h"
 #include "DialogTip.h"
 #include "IconHelper.h"
@@ -98,7 +99,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         // The icon font, from the pack the program registers at start.
-        QResource::registerResource(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll")));
+        QResource::registerResource(QDir(ProgramDir()).filePath(QStringLiteral("vmsres.xdll")));
         m_long = Video(QStringLiteral("long.mp4"), 600, 1, 10); // 600 s
         m_short1 = Video(QStringLiteral("first.mp4"), 50, 25, 25);
         m_short2 = Video(QStringLiteral("second.mp4"), 50, 25, 25);

@@ -2,6 +2,7 @@
 // full-screen panel shows it at the top edge, hides it when the mouse leaves, pages with it and
 // leaves full screen by it or by Escape.
 
+#include "support/ShotDir.h"
 #include <SightInfra/FullScreenToolbar.h>
 #include <SightInfra/VideoPanel.h>
 
@@ -32,8 +33,7 @@ private slots:
         QCOMPARE(bar.geometry(), QRect(area.mapToGlobal(QPoint(0, 0)), QSize(1280, FullScreenToolbar::kHeight)));
 
         const QImage shot = bar.grab().toImage();
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        QVERIFY(shot.save(QStringLiteral(SCREENSHOT_DIR "/fullscreen_toolbar.png")));
+        QVERIFY(shot.save(ShotPath(QStringLiteral("fullscreen_toolbar.png"))));
         QCOMPARE(shot.size(), QSize(1280, FullScreenToolbar::kHeight));
         // The strip's own colour between the page buttons and the right-hand group.
         QCOMPARE(shot.pixelColor(640, 30), QColor(0x20, 0x24, 0x2a));

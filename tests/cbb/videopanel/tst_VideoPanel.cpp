@@ -1,6 +1,7 @@
 // The toolkit's video panel playing through the media engine: a 2 x 2 grid of generated files,
 // pages and cell operations, stream errors shown in the cell, stream switch of a cell.
 
+#include "support/ShotDir.h"
 #include "TestVideo.h"
 
 #include <KelBase/CKelString.h>
@@ -206,8 +207,7 @@ private slots:
             before[i] = StampOf(views[i]);
         for (int i = 0; i < 4; ++i)
             QTRY_VERIFY_WITH_TIMEOUT(StampOf(views[i]) > before[i], 15000);
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        QVERIFY(panel.grab().save(QStringLiteral(SCREENSHOT_DIR "/videopanel_2x2.png")));
+        QVERIFY(panel.grab().save(ShotPath(QStringLiteral("videopanel_2x2.png"))));
         // Closing a cell stops its player and leaves the others playing.
         panel.CloseGrid(1, true);
         QVERIFY(!panel.GetIndexGrid(1)->GetPlayer());

@@ -1,6 +1,7 @@
 // The event search tab: conditions and their failures, the queries it sends, the result table
 // and its filter, export to XML, handling of found events, and a screenshot of the results.
 
+#include "support/ShotDir.h"
 #include "../ShippedPictures.h"
 #include "../TextsWhole.h"
 
@@ -720,7 +721,7 @@ private slots:
             QCoreApplication::processEvents();
             const QImage shot = page.grab().toImage();
             QCOMPARE(shot.size(), QSize(1280, 720));
-            shot.save(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("../tst_dorn_alarmsearch.png"));
+            QVERIFY(shot.save(ShotPath(QStringLiteral("tst_dorn_alarmsearch.png"))));
             QCOMPARE(CutTexts(&page).join(QLatin1Char('|')), QString());
         }
         qApp->removeTranslator(&shipped.translator);

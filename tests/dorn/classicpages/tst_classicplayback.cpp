@@ -8,6 +8,7 @@
 // the search manager does for a device; the panel cases leave the hook to the page's record
 // search panel and its search manager (workers, their fixed pause and all).
 
+#include "support/ProgramDir.h"
 #include "support/ShotDir.h"
 #include "CDisplayManager.h"
 #include "PageImageViewer.h"
@@ -264,7 +265,7 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<std::shared_ptr<CKelTime>>();
-        QVERIFY(m_english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"))
+        QVERIFY(m_english.load(QDir(ProgramDir())
                                    .filePath(QStringLiteral("res/translations/sight_en.qm"))));
         QCoreApplication::installTranslator(&m_english);
         INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
@@ -1015,7 +1016,7 @@ private slots:
     // every button and label text fits its widget.
     void screenshot()
     {
-        const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        const QString pictures = QDir(ProgramDir()).filePath(QStringLiteral("vmsres.xdll"));
         QVERIFY(QResource::registerResource(pictures));
         const QString oldSheet = qApp->styleSheet();
         qApp->setStyleSheet(ShippedStyleSheet());
@@ -1098,7 +1099,7 @@ private slots:
     // playing from the event table, smart hits of a motion search, and the picture item.
     void screenshotsOfItems()
     {
-        const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        const QString pictures = QDir(ProgramDir()).filePath(QStringLiteral("vmsres.xdll"));
         QVERIFY(QResource::registerResource(pictures));
         const QString oldSheet = qApp->styleSheet();
         const QFont oldFont = QApplication::font();

@@ -1,6 +1,7 @@
 // Application events, the dispatcher, the quiet-time trigger, the built-in tables and the
 // stand-alone start-up steps.
 
+#include "support/ShotDir.h"
 #include "core/AppStartup.h"
 #include "dorn/ShippedStyleSheet.h"
 #include "core/DornDispatcher.h"
@@ -444,8 +445,7 @@ private slots:
         tree.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tree));
         const QImage shot = tree.viewport()->grab().toImage();
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        QVERIFY(shot.save(QStringLiteral(SCREENSHOT_DIR "/tree-checked-selected.png")));
+        QVERIFY(shot.save(ShotPath(QStringLiteral("tree-checked-selected.png"))));
 
         // Pixels of a row's left part that are far from the highlight colour: the visible parts
         // of its check box (the rows carry no text).

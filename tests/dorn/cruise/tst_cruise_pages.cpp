@@ -3,6 +3,7 @@
 // the plan page (trees, plan limit and names, renames, select-all, tiles), the cruise drag
 // message and the cruise queue; screenshots of page 103, the editor and the add-task dialog.
 
+#include "support/ShotDir.h"
 #include "../ShippedPictures.h"
 #include "../TextsWhole.h"
 #include "core/CVMSApplication.h"
@@ -116,8 +117,7 @@ void CheckTextsWhole(QWidget* root)
 
 void Shot(QWidget* w, const QString& name)
 {
-    const QString dir = QStringLiteral(SCREENSHOT_DIR);
-    QDir().mkpath(dir);
+    const QString dir = ShotDir();
     QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
 }
 

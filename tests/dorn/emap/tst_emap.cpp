@@ -1327,6 +1327,11 @@ void TestEMap::overviewScaleAndKeys()
     QVERIFY(view->transform().m11() >= 0.07 && view->transform().m11() / 1.2 < 0.07);
     auto* node = view->NewNode();
     view->AddSceneItem(node);
+    // Keys reach the view once it has the focus of the active window.
+    widget.activateWindow();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    QTRY_VERIFY(view->hasFocus());
     node->setPos(1, 1);
     QTest::keyClick(view, Qt::Key_Space);
     const QPointF afterSpace = node->pos();

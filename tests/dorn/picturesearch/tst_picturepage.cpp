@@ -2,6 +2,8 @@
 // show's pages over the picture cells (its end, steps, the 2-second rule and late pictures),
 // the picture cells and control bar, and the page shell's result column and layouts.
 
+#include "support/ProgramDir.h"
+#include "support/ShotDir.h"
 #include "../TextsWhole.h"
 #include "PageImageViewer.h"
 #include "PagePlaybackFrame.h"
@@ -183,7 +185,9 @@ private slots:
     // ---- the slide show ----
 
     // The pages follow each other as their pictures arrive; the show ends after the last page
-    // with its pictures kept and the bar showing Play.
+    // with its pictures kept and the bar showing Play. The pictures come as the page asks for
+    // them (each cell it sets loading gets one), however long a loaded machine would take to
+    // fetch them: the pictures' addresses point at a listener that never answers.
     void slideShow_data()
     {
         QTest::addColumn<int>("pictures");
@@ -195,11 +199,12 @@ private slots:
     {
         QFETCH(int, pictures);
         QFETCH(QList<int>, pages);
-        auto page = Page(pictures, 4);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        auto page = Page(pictures, 4, &silent);
         QVERIFY(page);
         page->show();
         QList<int> seen;
-        QList<int> marked;
         QElapsedTimer t;
         t.start();
         page->OnPlay();
@@ -208,6 +213,9 @@ private slots:
         while (!page->IsClosed() && t.elapsed() < 60000) {
             if (seen.isEmpty() || seen.last() != page->GetPageIndex())
                 seen << page->GetPageIndex();
+            for (int i = 0; i < 4; ++i)
+                if (Cell(*page, i) && Cell(*page, i)->IsLoading())
+                    page->OnFileDownloadMessage(0, i, QString(), JpegPacket(QColor::fromHsv(36 * page->GetPageIndex() + 9 * i, 200, 200)));
             QTest::qWait(20);
         }
         QVERIFY(page->IsClosed());
@@ -305,12 +313,12 @@ private slots:
     // the anchored result view, then four of them in four cells; every text fits its widget.
     void screenshot()
     {
-        const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        const QString pictures = QDir(ProgramDir()).filePath(QStringLiteral("vmsres.xdll"));
         QVERIFY(QResource::registerResource(pictures));
         const QString oldSheet = qApp->styleSheet();
         qApp->setStyleSheet(ShippedStyleSheet());
         QTranslator english;
-        QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+        QVERIFY(english.load(QDir(ProgramDir()).filePath(QStringLiteral("res/translations/sight_en.qm"))));
         QCoreApplication::installTranslator(&english);
         auto restore = qScopeGuard([oldSheet, pictures, &english] {
             QCoreApplication::removeTranslator(&english);
@@ -341,9 +349,8 @@ private slots:
         PicutreSearchResult* v = page->ResultView();
         QTRY_COMPARE_WITH_TIMEOUT(v->Model()->rowCount(), 12, 30000);
         QTRY_VERIFY(page->Shell()->GetResultContainer()->IsAnchored());
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
         QTest::qWait(300);
-        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/picture-search-1280x720.png")));
+        QVERIFY(frame.grab().save(ShotPath(QStringLiteral("picture-search-1280x720.png"))));
         QVERIFY2(TextsWhole::CutTexts(page).isEmpty(), qPrintable(TextsWhole::CutTexts(page).join(QLatin1String(" | "))));
         for (int i = 0; i < 4; ++i)
             v->Table()->selectionModel()->select(v->Model()->index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -357,7 +364,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QTRY_VERIFY_WITH_TIMEOUT(!page->Shell()->GetVideoPanel()->PictureGrid(i)->GetPicture().isNull(), 30000);
         QTest::qWait(300);
-        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/picture-slideshow-1280x720.png")));
+        QVERIFY(frame.grab().save(ShotPath(QStringLiteral("picture-slideshow-1280x720.png"))));
         QVERIFY2(TextsWhole::CutTexts(page).isEmpty(), qPrintable(TextsWhole::CutTexts(page).join(QLatin1String(" | "))));
         page->OnCloseAll(false);
         // The download button's busy text fits as well.

@@ -2,6 +2,7 @@
 // event playback options, and a screenshot of four synchronised playback windows of the
 // in-process simulator with the result view and the settings dialog beside them.
 
+#include "support/ProgramDir.h"
 #include "CDisplayManager.h"
 #include "EventOption.h"
 #include "PlaybackResultDelegate.h"
@@ -55,7 +56,7 @@ const int Fps = 10;
 
 QString ProgramFile(const char* name)
 {
-    return QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QLatin1String(name));
+    return QDir(ProgramDir()).filePath(QLatin1String(name));
 }
 
 using TextsWhole::CutTexts;

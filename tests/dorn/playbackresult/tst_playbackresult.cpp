@@ -2,6 +2,7 @@
 // encoding, record type of device and recording-server rows), and the delegate's lock icons and
 // play mark.
 
+#include "support/ProgramDir.h"
 #include "PlayListModel.h"
 #include "PlaybackResultDelegate.h"
 #include "PlaybackResultModel.h"
@@ -162,7 +163,7 @@ private slots:
     void delegateMarks()
     {
         // The play mark is a picture of the program's resource pack.
-        const QString pack = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        const QString pack = QDir(ProgramDir()).filePath(QStringLiteral("vmsres.xdll"));
         QVERIFY(QResource::registerResource(pack));
         auto rows = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         auto locked = KelRefPtr<IOrvoFileInfoAV>::Adopt(MakeRow(0, 10, 1, 0, 1, 1, 0, true));
