@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 // A 10 ms timer on the calling thread; Worst() is the largest lateness of a tick since Start().
 class UiLatencyProbe
@@ -20,10 +21,14 @@ public:
         m_tick.setInterval(10);
         QObject::connect(&m_tick, &QTimer::timeout, [this] {
             const qint64 now = m_clock.elapsed();
-            m_worst = std::max(m_worst, now - m_last - m_tick.interval());
+            if (!m_while || m_while())
+                m_worst = std::max(m_worst, now - m_last - m_tick.interval());
             m_last = now;
         });
     }
+    // Counts only the ticks at which counted() holds (asked at the tick, on this thread): the
+    // lateness of a phase, not of the work that follows it.
+    void CountWhile(std::function<bool()> counted) { m_while = std::move(counted); }
     void Start()
     {
         m_worst = 0;
@@ -34,7 +39,8 @@ public:
     // Stops the timer; the worst lateness in ms, counting the time since the last tick.
     qint64 Stop()
     {
-        m_worst = std::max(m_worst, m_clock.elapsed() - m_last - m_tick.interval());
+        if (!m_while || m_while())
+            m_worst = std::max(m_worst, m_clock.elapsed() - m_last - m_tick.interval());
         m_tick.stop();
         return m_worst;
     }
@@ -44,6 +50,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_worst = 0;
+    std::function<bool()> m_while;
 };
 
 // A listener on 127.0.0.1 (port chosen by the system) whose connections are taken and never

@@ -1399,19 +1399,30 @@ private slots:
         press(tree()->model()->index(0, 0, groupIndex("Mixed")));
         QCOMPARE(page().ItemModel()->GetRowCount(), 3);
 
+        // While the devices are read the page serves its events: the silent device's login
+        // takes 8 s, so a page that waited for it would be held for seconds, in the call or in
+        // any handler while the read runs. A machine with every core busy holds the page's
+        // own work up to some 110 ms; 250 ms stays far below any wait for a device. (Writing
+        // the names afterwards is the store's work, not measured here.)
+        QPointer<INFRA::BusyLoading> overlay;
         UiLatencyProbe probe;
+        probe.CountWhile([&overlay] { return overlay && overlay->IsRunning(); });
         probe.Start();
+        QElapsedTimer call;
+        call.start();
         page().RefreshChannelNames(1, true);
-        auto* overlay = page().findChild<INFRA::BusyLoading*>();
+        const qint64 inCall = call.elapsed();
+        overlay = page().findChild<INFRA::BusyLoading*>();
         const bool covered = overlay && overlay->isVisible() && overlay->IsRunning();
         const auto itemName = [this, id](unsigned channel) {
             KelRefPtr<IVMSDataGRP> g = stored(id);
             return g && g->GetVideoItem(channel) ? g->GetVideoItem(channel)->GetName() : QString();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(itemName(channels[0]), QStringLiteral("Gate_Live"), 60000);
-        const qint64 worst = probe.Stop();
-        QVERIFY2(worst < 3000, qPrintable(QStringLiteral("the page was held %1 ms").arg(worst)));
         QVERIFY(covered);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay || !overlay->IsRunning(), 60000);
+        const qint64 worst = std::max(inCall, probe.Stop());
+        QVERIFY2(worst < 250, qPrintable(QStringLiteral("the page was held %1 ms").arg(worst)));
+        QTRY_COMPARE_WITH_TIMEOUT(itemName(channels[0]), QStringLiteral("Gate_Live"), 10000);
         QCOMPARE(itemName(channels[1]), QStringLiteral("Yard_Live"));
         // The silent device's item keeps its stored channel name.
         QCOMPARE(itemName(hall), QStringLiteral("Hall_Quiet"));
