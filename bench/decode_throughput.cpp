@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -230,7 +231,12 @@ int main(int argc, char** argv)
         std::printf("could not read %s\n", qPrintable(file));
         return 1;
     }
-    const int cores = QThread::idealThreadCount();
+    std::printf("path: a recorded file -> the engine's players (demux, software decode, scale, paint in visible cells); "
+                "baseline: ffmpeg -threads 1 -f null decoding the same file\n");
+    // The cores this process may run on (a CPU mask or a container's limit counts, not the machine's).
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    const int cores = sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : QThread::idealThreadCount();
     std::printf("file: %s, %d frames at %.0f fps; cores: %d\n", qPrintable(QFileInfo(file).fileName()), frames, fps, cores);
 
     double basePerStream = 0, sideBySidePerStream = 0, pacedPerStream = 0;
@@ -278,12 +284,17 @@ int main(int argc, char** argv)
                     "the slowest at %.2f of real time; %.0f streams on %d cores",
                     r.streams, cell.width(), cell.height(), r.coresPerStream, 100 * r.paintedShare, r.realTime,
                     cores / r.coresPerStream, cores);
-        if (basePerStream > 0)
-            std::printf("; ratio to ffmpeg %.2f (goal <= 1.25)", r.coresPerStream / basePerStream);
-        if (sideBySidePerStream > 0)
-            std::printf(", to ffmpeg's %d side by side %.2f", n, r.coresPerStream / sideBySidePerStream);
-        if (pacedPerStream > 0)
-            std::printf(", to ffmpeg's %d paced %.2f", n, r.coresPerStream / pacedPerStream);
+        // A player behind real time decodes less than its share: its cost per stream says nothing.
+        if (r.realTime < 0.98) {
+            std::printf("; no verdict: not every player kept real time (run not valid)");
+        } else {
+            if (basePerStream > 0)
+                std::printf("; ratio to ffmpeg %.2f (goal <= 1.25)", r.coresPerStream / basePerStream);
+            if (sideBySidePerStream > 0)
+                std::printf(", to ffmpeg's %d side by side %.2f", n, r.coresPerStream / sideBySidePerStream);
+            if (pacedPerStream > 0)
+                std::printf(", to ffmpeg's %d paced %.2f", n, r.coresPerStream / pacedPerStream);
+        }
         std::printf("\n");
         std::fflush(stdout);
     }
