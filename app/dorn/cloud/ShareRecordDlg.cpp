@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QToolTip>
 
 #include <cstring>
@@ -116,6 +117,9 @@ ShareRecordDlg::ShareRecordDlg(QWidget* parent) : INFRA::FrameLessDialog(parent,
     const std::pair<int, int> widths[] = {{1, 75}, {2, 100}, {3, 150}, {4, 150}, {5, 75}};
     for (const auto& w : widths)
         m_table->setColumnWidth(w.first, w.second);
+    // No column is narrower than its title.
+    for (int column = 1; column < 7; ++column)
+        m_table->setColumnWidth(column, qMax(m_table->columnWidth(column), m_table->horizontalHeader()->sectionSizeHint(column)));
     connect(delegate, &VMSDelegate::SignalActionTriggered, this, &ShareRecordDlg::OnActionTriggered);
     connect(m_table, &QAbstractItemView::entered, this, [this](const QModelIndex& index) {
         QToolTip::showText(QCursor::pos(), m_model->data(index, Qt::DisplayRole).toString());
@@ -169,6 +173,10 @@ void ShareRecordDlg::OnLoadRecordReturn(int result)
     if (result == 0 && m_loaded) {
         m_model->SetupModelData(m_loaded.Get());
         m_loaded.Reset();
+        // The device name, owner and device state columns take what their titles and texts
+        // need (a cloud id is longer than their first widths); the others keep theirs.
+        for (int column : {1, 2, 5})
+            m_table->setColumnWidth(column, qMax(m_table->columnWidth(column), static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(column)));
     }
 }
 

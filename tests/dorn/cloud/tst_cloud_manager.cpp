@@ -9,6 +9,8 @@
 #include "cloud/DeviceShareDlg.h"
 #include "cloud/ShareChannelItem.h"
 #include "cloud/ShareRecordDlg.h"
+#include "dorn/ShippedPictures.h"
+#include "dorn/TextsWhole.h"
 #include "cloud/CloudAccountManager.h"
 #include "cloud/DevSimCloud.h"
 #include "dorn/cloud/CloudTestPlatform.h"
@@ -1043,10 +1045,20 @@ private slots:
         auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
         account->SetUser(QStringLiteral("giver3"));
         account->SetPwd(QStringLiteral("giver-pass3"));
+        // In the operator's look, the cloud id and the column titles show whole.
+        ShippedLook look;
+        QVERIFY(look.loaded);
         ShareRecordDlg dialog;
         dialog.SetAccount(account.Get());
         QTRY_COMPARE_WITH_TIMEOUT(dialog.Model()->GetRowCount(), 1, 30000);
         QTRY_VERIFY(!dialog.RunningWork());
+        {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            const QStringList cut = TextsWhole::CutTexts(&dialog);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
+            dialog.hide();
+        }
         auto* record = VMSDataCast<IVMSCloudShareDevice>(dialog.Model()->GetRowData(0));
         QCOMPARE(record->GetShareMode(), QStringLiteral("whole"));
 
