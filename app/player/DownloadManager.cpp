@@ -17,13 +17,6 @@ namespace {
 // The engine's addresses are read from 256-byte buffers: a longer one is refused, never cut.
 constexpr int AddressLimit = 255;
 
-QByteArray Escaped(const QByteArray& text)
-{
-    QByteArray t = text;
-    t.replace('%', "%25");
-    t.replace('&', "%26");
-    return t;
-}
 
 } // namespace
 
@@ -66,7 +59,7 @@ int CKelDownload::Start()
     desc->SetLength(length);
     list.Add(desc);
     const QByteArray target = "filew://local/type=rec&format=" + QByteArray(format == 1 ? "avi" : "dav") + "&pathname="
-        + Escaped(folder.ToByteArray());
+        + KelLocalTarget::Escape(folder.ToByteArray());
     int rc = -1;
     if (uri.GetLength() <= AddressLimit && target.size() <= AddressLimit) {
         CKelString name;

@@ -541,8 +541,29 @@ void MainWindow::OpenLocalFiles(const QStringList& paths, bool startAtOnce)
     if (list.IsEmpty())
         return;
     KelRecordGetFileDesc(&list);
+    // A file the engine cannot read (empty, cut short, not a recording) is named to the operator
+    // and never listed: the list would keep it, and bring it back at every start.
+    std::vector<CKelFileDesc*> unplayable;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (!IsPlayable(*list.GetAt(i)))
+            unplayable.push_back(list.GetAt(i));
+    for (CKelFileDesc* d : unplayable) {
+        DialogTip tip(tr("warning"), tr("play_fail"), this, false, true);
+        tip.SetFilePaths(KelLocalTarget::Parse(d->GetUri().GetBuffer()).filename.ToQString(), QString());
+        tip.exec();
+        list.Remove(d);
+    }
+    if (list.IsEmpty())
+        return;
     m_startAtOnce = startAtOnce;
     PlayAddFile(&list);
+}
+
+bool MainWindow::IsPlayable(const CKelFileDesc& desc)
+{
+    // Read by the record reader: a file it could not open has no length, one without a picture
+    // stream no picture size.
+    return desc.GetLength() > 0 && desc.GetWidth() > 0 && desc.GetHeight() > 0;
 }
 
 int MainWindow::PlayAddFile(CKelFileDescList* list)
@@ -796,13 +817,11 @@ void MainWindow::SnapPlayFile(int view)
 {
     const CPlayerConfig* c = Config();
     QDir().mkpath(c->CapPicFolder);
-    QByteArray folder = QDir(c->CapPicFolder).absolutePath().toUtf8();
-    folder.replace('%', "%25");
-    folder.replace('&', "%26");
+    const QByteArray folder = KelLocalTarget::Escape(QDir(c->CapPicFolder).absolutePath().toUtf8());
     const bool jpeg = c->CapPicFormat != 35;
     const QByteArray name = "Snap_" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toUtf8();
     const QByteArray target = "filew://local/type=pic&format=" + QByteArray(jpeg ? "jpg" : "bmp") + "&pathname=" + folder
-        + "&filename=" + name;
+        + "&filename=" + KelLocalTarget::Escape(name);
     CKelString out;
     // A target the engine's buffer would cut names another place: refused, with the failure tip.
     const int rc = target.size() > 255 ? -1 : Controler()->Snapshot(view, CKelString(target), &out, jpeg ? 3 : 35);

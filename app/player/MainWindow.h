@@ -26,6 +26,7 @@ class Setting;
 class TamperVerificationDialog;
 class CKelDownload;
 class CKelFile;
+class CKelFileDesc;
 class CKelFileDescList;
 class QAction;
 class QLabel;
@@ -63,6 +64,8 @@ public:
     void OpenLocalFiles(const QStringList& paths, bool startAtOnce);
     // Adds the descriptors to the play list and plays the first new one in the current view.
     int PlayAddFile(CKelFileDescList* list);
+    // A descriptor completed by the record reader names a file the engine can play.
+    static bool IsPlayable(const CKelFileDesc& desc);
     // Plays the play-list row in the view.
     int PlayRow(int row, int view);
     void SaveAndClose();

@@ -9,6 +9,7 @@
 #include <Platform/Platform.h>
 #include <SightInfra/VideoPanel.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -135,23 +136,46 @@ void CPlayControler::SetCurrentView(int view)
         m_currentView = view;
 }
 
-bool CPlayControler::IsHardDecodingEnabled()
+namespace {
+
+// The hardware switch of one "PageConfig.ini": 1 on, 0 off, -1 when the file is missing or says
+// nothing of it.
+int HardDecoderSwitch(const QString& folder)
 {
-    QFile file(QDir(Platform::SuiteConfigFolder()).filePath(QStringLiteral("PageConfig.ini")));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
+    QFile file(QDir(folder).filePath(QStringLiteral("PageConfig.ini")));
+    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
     QTextStream in(&file);
     bool inSection = false;
+    int found = -1;
     while (!in.atEnd()) {
         QString line = in.readLine();
         line.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
         if (!inSection)
             inSection = line.contains(QLatin1String("[VideoOption]"));
         // The switch counts from the section's line on, whatever sections follow.
-        if (inSection && line.contains(QLatin1String("harddecoder=1")))
-            return true;
+        if (!inSection)
+            continue;
+        if (line.contains(QLatin1String("harddecoder=1")))
+            return 1;
+        if (line.startsWith(QLatin1String("harddecoder=")))
+            found = 0;
     }
-    return false;
+    return found;
+}
+
+} // namespace
+
+bool CPlayControler::IsHardDecodingEnabled()
+{
+    return IsHardDecodingEnabled(QCoreApplication::applicationDirPath(), Platform::SuiteConfigFolder());
+}
+
+bool CPlayControler::IsHardDecodingEnabled(const QString& programFolder, const QString& userFolder)
+{
+    // The installation's file gives the default, the user's own choice overrides it.
+    const int user = HardDecoderSwitch(userFolder);
+    return user >= 0 ? user == 1 : HardDecoderSwitch(programFolder) == 1;
 }
 
 // Play lists.

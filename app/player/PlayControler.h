@@ -51,9 +51,12 @@ public:
     int SetLayout(int rows, int cols);
     void SetFullScreen(bool on);
     int GetCurrentView() const { return m_currentView; }
-    // "[VideoOption]" ... "harddecoder=1" in the suite's "PageConfig.ini" (blanks ignored),
-    // read afresh at every call; false when the file cannot be read.
+    // "[VideoOption]" ... "harddecoder=1" in "PageConfig.ini" (blanks ignored), read afresh at
+    // every call: the program folder's file, then the suite's settings folder's.
     static bool IsHardDecodingEnabled();
+    // The switch of "PageConfig.ini": the user's file where it names it, else the program
+    // folder's (the installation's default); off when neither does.
+    static bool IsHardDecodingEnabled(const QString& programFolder, const QString& userFolder);
 
     // Play lists (at most one).
     int AddPlayList(const char* name, uint32_t capacity);

@@ -6,6 +6,7 @@
 #include <SightInfra/ItemButton.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -51,6 +52,11 @@ QString KelPlayListItemDelegate::ElideName(const QString& name, int width)
 {
     const int limit = width / 5;
     return name.size() > limit ? name.left(limit - 10) + QStringLiteral("...") : name;
+}
+
+QString KelPlayListItemDelegate::RowName(const QString& name, const QFontMetrics& metrics)
+{
+    return metrics.elidedText(ElideName(name, TextWidth), Qt::ElideRight, TextWidth);
 }
 
 QString KelPlayListItemDelegate::TimeSpanText(const QDateTime& start, const QDateTime& end)
@@ -119,7 +125,7 @@ void KelPlayListItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     }
     painter->setPen(TextColour(playing, selected, hovered));
     QRect line(r.left() + TextLeft, r.top() + TextTop, TextWidth, LineHeight);
-    painter->drawText(line, Qt::AlignLeft | Qt::AlignTop, ElideName(name, TextWidth));
+    painter->drawText(line, Qt::AlignLeft | Qt::AlignTop, RowName(name, painter->fontMetrics()));
     auto next = [&line]() {
         line = QRect(line.left(), line.bottom(), TextWidth, LineHeight);
     };

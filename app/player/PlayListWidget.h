@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QFontMetrics;
 class QPushButton;
 
 // The player's play list and its row painter. They live in the namespace Player: the clip
@@ -38,6 +39,9 @@ public:
                    const QColor& playingText, const QColor& marker, const QColor& separator);
 
     static QString ElideName(const QString& name, int width);
+    // The name as its row shows it: shortened by ElideName, then, when still wider than the
+    // row's line in the row's font, cut to fit with "…".
+    static QString RowName(const QString& name, const QFontMetrics& metrics);
     static QString TimeSpanText(const QDateTime& start, const QDateTime& end);
     static QString SizeText(quint64 bytes);
     static QRect DeleteButtonRect(const QRect& row);

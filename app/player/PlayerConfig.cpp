@@ -437,7 +437,10 @@ bool CPlayerConfig::LoadPlayList(const QString& name)
             if (!i->GetName().IsEqual("FileItem"))
                 continue;
             auto* entry = new CKelFile;
-            if (ParseFileItem(i, entry) == 0 && playFileList.Add(entry) == 0)
+            // A local file of no length was never readable (an older list kept such rows): it
+            // is not brought back.
+            if (ParseFileItem(i, entry) == 0 && !(entry->kind == CKelFile::LocalFile && entry->length == 0)
+                && playFileList.Add(entry) == 0)
                 continue;
             delete entry;
         }

@@ -11179,6 +11179,10 @@
         <translation>The path is too long: the file cannot be opened.</translation>
     </message>
     <message>
+        <source>play_fail</source>
+        <translation>The file cannot be played.</translation>
+    </message>
+    <message>
         <source>snap_done</source>
         <translation>Snapshot</translation>
     </message>

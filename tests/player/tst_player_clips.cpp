@@ -213,6 +213,42 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT((manager.Reap(), manager.Finished()), 0, 10000);
     }
 
+    // A clip lands in the folder asked, whatever characters its name holds, and lasts the span
+    // asked, within one picture (25 a second).
+    void clipLandsWholeInItsFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("plain, 6 s") << "clips/plain/" << 3 << 9;
+        QTest::newRow("'&', '%' and '=', 6 s") << "clips/a&b%41=c/" << 3 << 9;
+        QTest::newRow("from the start, 2 s") << "clips/start/" << 0 << 2;
+        QTest::newRow("off a key picture, 5 s") << "clips/odd/" << 7 << 12;
+    }
+    void clipLandsWholeInItsFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        CDownloadManager manager;
+        manager.pollIntervalMs = 20;
+        Receiver r;
+        std::unique_ptr<CKelFile> e(Span(from, to));
+        const QString path = m_dir.filePath(folder);
+        QVERIFY(QDir().mkpath(path));
+        CKelDownload* task = nullptr;
+        QCOMPARE(manager.AddTask(&task, e.get(), CKelString(path.toLocal8Bit()), 0), 0);
+        QCOMPARE(manager.AttachReport(task, &r, &Receiver::OnReport), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(r.Count(), 1, 60000);
+        QCOMPARE(int(r.At(0).code), 1);
+        const QString file = QDir(path).filePath(r.At(0).name);
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        QCOMPARE(QDir(path).entryList(QDir::Files).size(), 1);
+        const double seconds = DurationOf(file);
+        QVERIFY2(qAbs(seconds - (to - from)) <= 0.041, qPrintable(QString::number(seconds)));
+        QTRY_COMPARE(manager.Running(), 0);
+    }
+
     // A task that failed before its receiver attached reports to it on attaching; the queue
     // goes on with the next.
     void reportBeforeAttach()

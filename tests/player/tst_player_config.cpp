@@ -533,6 +533,13 @@ private slots:
             << QByteArray("<FileItem><Uri>rtsp://a/1</Uri><TimeS></TimeS><TimeE/><Length>0</Length><Width>0</Width>"
                           "<Height>0</Height><Codev>0</Codev><Codea>0</Codea><FrameRate>0</FrameRate></FileItem>")
             << QStringList{"rtsp://a/1"} << "0";
+        // A local file of no length was never readable: it does not come back.
+        QTest::newRow("unreadable local file dropped")
+            << item("filer://local/type=rec&amp;format=mp4&amp;filename=\\rec\\bad.mp4", "0", true) + item("rtsp://a/2", "1", true)
+            << QStringList{"rtsp://a/2"} << "1";
+        QTest::newRow("readable local file kept")
+            << item("filer://local/type=rec&amp;format=mp4&amp;filename=\\rec\\good.mp4", "5", true)
+            << QStringList{"filer://local/type=rec&format=mp4&filename=\\rec\\good.mp4"} << "5";
         const QByteArray longUri = "rtsp://a/" + QByteArray(260, 'x');
         QTest::newRow("over-long address dropped") << item(longUri.constData(), "1", true) + item("rtsp://a/2", "1", true)
                                                    << QStringList{"rtsp://a/2"} << "1";

@@ -298,31 +298,42 @@ private slots:
         QCOMPARE(rig.controler.Step(0, 7), 0);
     }
 
+    // Each file on its own (the other one missing), then both: the user's file overrides the
+    // program folder's where it names the switch.
     void pageConfig_data()
     {
-        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<QByteArray>("user");
         QTest::addColumn<bool>("hardware");
-        QTest::newRow("switch on") << QByteArray("[VideoOption]\nharddecoder=1\n") << true;
-        QTest::newRow("blanks removed") << QByteArray("[Video Option]\n harddecoder = 1 \n") << true;
-        QTest::newRow("switch off") << QByteArray("[VideoOption]\nharddecoder=0\n") << false;
-        QTest::newRow("above the section") << QByteArray("harddecoder=1\n[VideoOption]\n") << false;
-        QTest::newRow("in a later section") << QByteArray("[VideoOption]\n[Other]\nharddecoder=1\n") << true;
-        QTest::newRow("case matters") << QByteArray("[videooption]\nHardDecoder=1\n") << false;
-        QTest::newRow("no file") << QByteArray() << false;
+        const QByteArray on("[VideoOption]\nharddecoder=1\n"), off("[VideoOption]\nharddecoder=0\n");
+        QTest::newRow("program folder on") << on << QByteArray() << true;
+        QTest::newRow("user on") << QByteArray() << on << true;
+        QTest::newRow("blanks removed") << QByteArray("[Video Option]\n harddecoder = 1 \n") << QByteArray() << true;
+        QTest::newRow("switch off") << off << QByteArray() << false;
+        QTest::newRow("above the section") << QByteArray("harddecoder=1\n[VideoOption]\n") << QByteArray() << false;
+        QTest::newRow("in a later section") << QByteArray("[VideoOption]\n[Other]\nharddecoder=1\n") << QByteArray() << true;
+        QTest::newRow("case matters") << QByteArray("[videooption]\nHardDecoder=1\n") << QByteArray() << false;
+        QTest::newRow("no file") << QByteArray() << QByteArray() << false;
+        QTest::newRow("user turns it off") << on << off << false;
+        QTest::newRow("user turns it on") << off << on << true;
+        QTest::newRow("user silent") << on << QByteArray("[Other]\nx=1\n") << true;
     }
     void pageConfig()
     {
-        QFETCH(QByteArray, text);
-        const QString path = QDir(Platform::SuiteConfigFolder()).filePath(QStringLiteral("PageConfig.ini"));
-        QFile::remove(path);
-        if (!text.isNull()) {
-            QVERIFY(QDir().mkpath(Platform::SuiteConfigFolder()));
-            QFile f(path);
+        QFETCH(QByteArray, program);
+        QFETCH(QByteArray, user);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString programFolder = dir.filePath(QStringLiteral("program")), userFolder = dir.filePath(QStringLiteral("user"));
+        for (const auto& [folder, text] : {std::make_pair(programFolder, program), std::make_pair(userFolder, user)}) {
+            QVERIFY(QDir().mkpath(folder));
+            if (text.isNull())
+                continue;
+            QFile f(QDir(folder).filePath(QStringLiteral("PageConfig.ini")));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(text);
         }
-        QTEST(CPlayControler::IsHardDecodingEnabled(), "hardware");
-        QFile::remove(path);
+        QTEST(CPlayControler::IsHardDecodingEnabled(programFolder, userFolder), "hardware");
     }
 
     // The key queries of a stream source: https first, then http (digest only), then the default.

@@ -48,6 +48,30 @@ private slots:
             QCOMPARE(text, name.left(28) + QStringLiteral("..."));
     }
 
+    // A name within the character limit that is still wider than the row's 190 px line ends
+    // in "…" inside the line; one that fits stays whole.
+    void rowName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("wide letters") << QString(38, QLatin1Char('W')) << true;
+        QTest::newRow("wide script") << QString(30, QChar(0x4E2D)) << true;
+        QTest::newRow("short") << QStringLiteral("/rec/a.dav") << false;
+    }
+    void rowName()
+    {
+        QFETCH(QString, name);
+        QFont font;
+        font.setFamily(QStringLiteral("Microsoft Yahei"));
+        font.setPixelSize(11);
+        const QFontMetrics metrics(font);
+        const QString shown = KelPlayListItemDelegate::RowName(name, metrics);
+        QVERIFY2(metrics.horizontalAdvance(shown) <= 190, qPrintable(shown));
+        QTEST(shown.endsWith(QChar(0x2026)), "cut");
+        if (!shown.endsWith(QChar(0x2026)))
+            QCOMPARE(shown, name);
+    }
+
     void rowsAndRoles()
     {
         PlayListWidget list;

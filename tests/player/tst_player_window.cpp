@@ -297,6 +297,82 @@ private slots:
         QCOMPARE(Controler()->GetPlayFileEntry(0)->path.ToQString(), dav);
     }
 
+    // A file the engine cannot read is named in a tip of its own and never listed, so the
+    // saved list does not bring it back at the next start.
+    void unplayableFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // null: the first half of a good file
+        QByteArray noise(64 * 1024, '\0');
+        quint32 x = 2463534242u;
+        for (char& c : noise) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            c = char(x);
+        }
+        QTest::newRow("empty") << "empty.mp4" << QByteArray("");
+        QTest::newRow("cut short") << "short.mp4" << QByteArray();
+        QTest::newRow("noise mp4") << "noise.mp4" << noise;
+        QTest::newRow("noise dav") << "noise.dav" << noise;
+        // A box that claims nearly 4 GiB, then a file type and nothing else.
+        QTest::newRow("huge header") << "huge.mp4"
+                                     << QByteArray::fromHex("fffffff0667479706973366f00000200") + QByteArray(4096, 'h');
+    }
+    void unplayableFilesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString path = m_dir.filePath(QStringLiteral("bad/") + name);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (bytes.isNull()) {
+            QFile good(m_long);
+            QVERIFY(good.open(QIODevice::ReadOnly));
+            bytes = good.read(good.size() / 2);
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        MainWindow w;
+        w.show();
+        const int before = w.PlayList()->count();
+        QStringList tips, paths;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* tip = qobject_cast<DialogTip*>(top))
+                    if (tip->isVisible()) {
+                        tips << tip->findChild<QLabel*>(QStringLiteral("labelTip"))->text();
+                        tip->reject();
+                    }
+        });
+        watch.start();
+        // Next to a good file: only the bad one is refused.
+        w.OpenLocalFiles({path, m_short1}, false);
+        watch.stop();
+        QCOMPARE(tips, QStringList{QStringLiteral("play_fail")});
+        QCOMPARE(w.PlayList()->count(), before + 1);
+        QCOMPARE(RowOfPath(w, path), -1);
+        QVERIFY(RowOfPath(w, m_short1) >= 0);
+        // Played at once, it is refused the same way and nothing plays.
+        QCOMPARE(WithTip([&] { w.OpenLocalFiles({path}, true); }), QStringLiteral("play_fail"));
+        QCOMPARE(Controler()->GetState(0), 0u);
+        QCOMPARE(w.PlayList()->count(), before + 1);
+        // The next start reads the saved list: the bad file is not there.
+        CPlayerConfig* c = CPlayerConfig::GetInstance();
+        const int keep = c->ExitKeepPlaylistFiles;
+        c->ExitKeepPlaylistFiles = 1;
+        QVERIFY(c->Save());
+        c->ExitKeepPlaylistFiles = keep;
+        CPlayerConfig next(c->programFolder, c->userConfigFolder);
+        QVERIFY(next.LoadPlayList(c->CurrentListName));
+        QStringList listed;
+        for (const CKelFile* e = next.playFileList.First(); e; e = next.playFileList.Next(e))
+            listed << e->path.ToQString();
+        QVERIFY(listed.contains(m_short1));
+        QVERIFY(!listed.contains(path));
+    }
+
     // A folder adds its own accepted files, none of its sub-folders', and plays nothing.
     void folderAddsOwnFiles()
     {

@@ -33,16 +33,21 @@ void AsyncTaskManager::EndTasks()
 
 void AsyncTaskManager::WaitAll()
 {
-    QList<QFuture<void>> running;
-    {
-        QMutexLocker lock(&m_mutex);
-        for (const Entry& e : qAsConst(m_registry))
-            running.append(e.future);
-        for (const QFuture<void>& f : qAsConst(m_retiring))
-            running.append(f);
+    // A task that ends may start its name's successor: wait until nothing is left.
+    for (;;) {
+        QList<QFuture<void>> running;
+        {
+            QMutexLocker lock(&m_mutex);
+            for (const Entry& e : qAsConst(m_registry))
+                running.append(e.future);
+            for (const QFuture<void>& f : qAsConst(m_retiring))
+                running.append(f);
+        }
+        if (running.isEmpty())
+            return;
+        for (QFuture<void>& f : running)
+            f.waitForFinished();
     }
-    for (QFuture<void>& f : running)
-        f.waitForFinished();
 }
 
 // At process exit a task may still run; its last step takes the mutex and the registry, so
@@ -59,18 +64,35 @@ AsyncTaskManager::~AsyncTaskManager()
 void AsyncTaskManager::Run(const QString& name, Work work, SuccessFn onSuccess, ErrorFn onError, QObject* context)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_registry.contains(name))
-        return;
-    const quint64 id = m_nextId++;
     const QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
+    const auto it = m_registry.find(name);
+    if (it != m_registry.end()) {
+        if (!m_cancelled.contains(it->id))
+            return;
+        if (it->started) {
+            // The cancelled task is at work; the name stays its own until it ends.
+            it->successor = [=] { StartLocked(name, work, onSuccess, onError, guard, hasContext); };
+            return;
+        }
+        // The cancelled task will skip its work: it retires, and the name goes to this one.
+        m_retiring.insert(it->id, it->future);
+        m_registry.erase(it);
+    }
+    StartLocked(name, work, onSuccess, onError, guard, hasContext);
+}
+
+void AsyncTaskManager::StartLocked(const QString& name, const Work& work, const SuccessFn& onSuccess,
+                                   const ErrorFn& onError, const QPointer<QObject>& context, bool hasContext)
+{
+    const quint64 id = m_nextId++;
     // Registered before the lock is released: the body's first step waits for it.
     Entry entry;
     entry.id = id;
     entry.future = QtConcurrent::run(QThreadPool::globalInstance(), [=] {
         // The cells' opens and device calls run below the UI thread.
         KelThreadPriority::LowerToBackground();
-        Body(name, id, work, onSuccess, onError, guard, hasContext);
+        Body(name, id, work, onSuccess, onError, context, hasContext);
     });
     m_registry.insert(name, entry);
 }
@@ -87,13 +109,15 @@ void AsyncTaskManager::Body(const QString& name, quint64 id, const Work& work, c
 {
     {
         QMutexLocker lock(&m_mutex);
-        const auto mark = m_cancelled.constFind(name);
-        if (mark != m_cancelled.constEnd() && mark.value() == id) {
+        if (m_cancelled.contains(id)) {
             lock.unlock();
             Finish(name, id);
             Retired(id);
             return;
         }
+        const auto it = m_registry.find(name);
+        if (it != m_registry.end() && it->id == id)
+            it->started = true;
     }
     // Always queued to the manager, and the context checked there: the context lives on the UI
     // thread and can only go between events there, so the check and the call cannot race with
@@ -125,15 +149,16 @@ void AsyncTaskManager::Body(const QString& name, quint64 id, const Work& work, c
 void AsyncTaskManager::Finish(const QString& name, quint64 id)
 {
     QMutexLocker lock(&m_mutex);
+    // A mark ends with the task it was set for.
+    m_cancelled.remove(id);
     const auto it = m_registry.find(name);
     if (it != m_registry.end() && it->id == id) {
         m_retiring.insert(id, it->future);
+        const std::function<void()> successor = std::move(it->successor);
         m_registry.erase(it);
+        if (successor)
+            successor();
     }
-    // A mark set for this task ends with it; one set for another task stays.
-    const auto mark = m_cancelled.find(name);
-    if (mark != m_cancelled.end() && mark.value() == id)
-        m_cancelled.erase(mark);
 }
 
 void AsyncTaskManager::Retired(quint64 id)
@@ -144,9 +169,11 @@ void AsyncTaskManager::Retired(quint64 id)
 
 void AsyncTaskManager::CancelLocked(const QString& name)
 {
-    const auto it = m_registry.constFind(name);
-    if (it != m_registry.constEnd())
-        m_cancelled.insert(name, it->id);
+    const auto it = m_registry.find(name);
+    if (it != m_registry.end()) {
+        m_cancelled.insert(it->id);
+        it->successor = nullptr; // a start waiting for the name is cancelled with it
+    }
 }
 
 void AsyncTaskManager::Cancel(const QString& name)
@@ -165,23 +192,32 @@ void AsyncTaskManager::CancelList(const QStringList& names)
 void AsyncTaskManager::CancelByPrefix(const QString& prefix)
 {
     QMutexLocker lock(&m_mutex);
-    for (auto it = m_registry.constBegin(); it != m_registry.constEnd(); ++it) {
-        if (it.key().startsWith(prefix, Qt::CaseSensitive))
-            m_cancelled.insert(it.key(), it->id);
+    const QStringList names = m_registry.keys();
+    for (const QString& name : names) {
+        if (name.startsWith(prefix, Qt::CaseSensitive))
+            CancelLocked(name);
     }
 }
 
 void AsyncTaskManager::Wait(const QString& name)
 {
-    QFuture<void> future;
-    {
-        QMutexLocker lock(&m_mutex);
-        const auto it = m_registry.constFind(name);
-        if (it == m_registry.constEnd())
+    // A task's successor is registered before the task's body ends: wait for it as well.
+    for (quint64 last = 0;;) {
+        QFuture<void> future;
+        bool follows = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            const auto it = m_registry.constFind(name);
+            if (it == m_registry.constEnd() || it->id == last)
+                return;
+            future = it->future;
+            follows = bool(it->successor);
+            last = it->id;
+        }
+        future.waitForFinished();
+        if (!follows)
             return;
-        future = it->future;
     }
-    future.waitForFinished();
 }
 
 void AsyncTaskManager::WaitList(const QStringList& names)

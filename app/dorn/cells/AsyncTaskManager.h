@@ -7,7 +7,8 @@
 // Two rules beyond the obvious ones:
 // - A cancel mark belongs to the task that was registered when it was set. It stops that task
 //   (when it has not started its work yet) and is dropped when that task ends, so it can never
-//   swallow a later task of the same name.
+//   swallow a later task of the same name. A name whose task is cancelled takes a new task: at
+//   once when the cancelled one never started its work, else as soon as that work ends.
 // - A task may name a context object (one of the UI thread, like the manager). Its callbacks are
 //   dropped when the context is gone by the time they would run, so an owner that is destroyed
 //   while its task runs never sees a callback afterwards. Owners that pass pointers to themselves into the work still
@@ -18,6 +19,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,8 +37,10 @@ public:
     static AsyncTaskManager* Instance();
     ~AsyncTaskManager() override;
 
-    // Starts the task unless a task of that name is registered; a refused task is dropped
-    // silently (its callbacks never run). context: the owner whose end drops the callbacks.
+    // Starts the task unless a task of that name is registered and not cancelled; a refused
+    // task is dropped silently (its callbacks never run). A task of a cancelled name replaces
+    // the cancelled one, or follows it when that one is already at work (the latest start
+    // wins). context: the owner whose end drops the callbacks.
     void Run(const QString& name, Work work, SuccessFn onSuccess = {}, ErrorFn onError = {},
              QObject* context = nullptr);
     // The same under a fresh unique name, which is returned so that its owner can wait for it.
@@ -63,7 +67,13 @@ private:
     {
         QFuture<void> future;
         quint64 id = 0;
+        bool started = false; // past its cancel check, in its work
+        // Started under the name when this (cancelled) task ends.
+        std::function<void()> successor;
     };
+    // Starts a task under the name; the lock is held.
+    void StartLocked(const QString& name, const Work& work, const SuccessFn& onSuccess, const ErrorFn& onError,
+                     const QPointer<QObject>& context, bool hasContext);
     void Body(const QString& name, quint64 id, const Work& work, const SuccessFn& onSuccess,
               const ErrorFn& onError, const QPointer<QObject>& context, bool hasContext);
     // The task's work has ended: its name is free (the body is kept among the retiring ones).
@@ -80,7 +90,7 @@ private:
     QHash<QString, Entry> m_registry;
     // id -> body of a task whose work has ended and whose callbacks are being posted
     QHash<quint64, QFuture<void>> m_retiring;
-    // name -> id of the registered task the mark was set for
-    QHash<QString, quint64> m_cancelled;
+    // ids of the tasks a cancel mark was set for
+    QSet<quint64> m_cancelled;
     quint64 m_nextId = 1;
 };

@@ -22,11 +22,7 @@ namespace {
 // A folder or file name as an address value.
 QByteArray Escaped(const QString& text)
 {
-    QByteArray s = text.toUtf8();
-    s.replace('%', "%25");
-    s.replace('&', "%26");
-    s.replace('=', "%3D");
-    return s;
+    return KelLocalTarget::Escape(text.toUtf8());
 }
 
 // A device or channel name as one folder level.

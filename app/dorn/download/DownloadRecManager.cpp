@@ -5,6 +5,7 @@
 
 #include <KelBase/CKelUrl.h>
 #include <KelCore/KelDownload.h>
+#include <KelFSBase/KelFSBase.h>
 #include <Platform/Platform.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
@@ -55,14 +56,6 @@ QString FolderOf(const QString& destination)
     return folder.isEmpty() ? folder : QDir::fromNativeSeparators(Platform::LocalFolder(folder));
 }
 
-QByteArray EscapeItem(const QByteArray& value)
-{
-    QByteArray s = value;
-    s.replace('%', "%25");
-    s.replace('&', "%26");
-    s.replace('=', "%3D");
-    return s;
-}
 
 // The URI as it may be logged: no credential segment, no user:password@.
 QByteArray LoggableUri(const QByteArray& uri)
@@ -497,7 +490,7 @@ int DownloadRecManager::StartDown(int devId, unsigned, const char* dst, const ch
     }
     QByteArray target(dst);
     if (task->nameGiven == 1)
-        target += "&filename=" + EscapeItem(task->SaveName());
+        target += "&filename=" + KelLocalTarget::Escape(task->SaveName());
 
     task->attempted = true;
     int rc = KelDownloadOpenFile(&task->handle, target.constData(), &transfer);

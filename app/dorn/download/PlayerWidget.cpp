@@ -8,6 +8,7 @@
 #include <KelBase/CPacket.h>
 #include <KelBase/IKelCallback.h>
 #include <KelCore/KelPlayer.h>
+#include <KelFSBase/KelFSBase.h>
 #include <Platform/Platform.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/VMSUtility.h>
@@ -552,8 +553,7 @@ void PlayerWidget::OnSnap()
     CKelString saved;
     if (rc == 0) {
         // Escaped so that a folder name cannot add items to the address.
-        localFolder.replace('%', "%25").replace('&', "%26").replace('=', "%3D");
-        target += localFolder;
+        target += KelLocalTarget::Escape(localFolder);
         rc = player ? m_engine->Snapshot(player, 0, target.constData(), &saved, bmp ? 35 : 3) : -9;
     }
     if (rc != 0) {

@@ -29,15 +29,6 @@ QPointer<QObject>& Receiver()
 // is refused, never cut.
 constexpr int kMaxFolderBytes = 511;
 
-// Local targets separate their items with '&' and '='; a folder holding them stays whole.
-QByteArray Escaped(const QByteArray& text)
-{
-    QByteArray s = text;
-    s.replace('%', "%25");
-    s.replace('&', "%26");
-    s.replace('=', "%3D");
-    return s;
-}
 
 } // namespace
 
@@ -116,7 +107,7 @@ QByteArray EventVideoDownload::TargetFor(const QString& folder) const
     QByteArray out("filew://local/type=rec&format=");
     out += m_format == 1 ? "dav" : (m_format == 2 ? "avi" : "mp4");
     out += "&merge=true";
-    out += "&pathname=" + Escaped(folder.toLocal8Bit());
+    out += "&pathname=" + KelLocalTarget::Escape(folder.toLocal8Bit());
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "RecordClipRange.h"
 
 #include <KelBase/KelBase.h>
+#include <KelFSBase/KelFSBase.h>
 
 #include <QComboBox>
 #include <QDebug>
@@ -153,11 +154,13 @@ QString RecordClipDialog::GetParam(const QString& uri, const QString& key)
             }
     }
     // The value runs from the key's "=" to the end of its item: a folder may hold "=" itself.
+    // Values come escaped (KelLocalTarget::Escape); the caller gets them as written.
+    const auto plain = [](const QString& v) { return QString::fromUtf8(QByteArray::fromPercentEncoding(v.toUtf8())); };
     const int at = taken.indexOf(key);
     if (at >= 0 && key.endsWith(QLatin1Char('=')))
-        return taken.mid(at + key.size());
+        return plain(taken.mid(at + key.size()));
     const QStringList pieces = taken.split(QLatin1Char('='));
-    return pieces.size() >= 2 ? pieces.last() : QString();
+    return pieces.size() >= 2 ? plain(pieces.last()) : QString();
 }
 
 QString RecordClipDialog::ReplaceParam(const QString& uri, const QString& key, const QString& value)
@@ -171,7 +174,8 @@ QString RecordClipDialog::ReplaceParam(const QString& uri, const QString& key, c
             continue;
         if (part.split(QLatin1Char('=')).size() < 2)
             return uri;
-        part = key + value;
+        // Escaped, so that a "&", "=" or "%" of a folder name stays in its item.
+        part = key + QString::fromUtf8(KelLocalTarget::Escape(value.toUtf8()));
         return parts.join(QLatin1Char('&'));
     }
     return uri;

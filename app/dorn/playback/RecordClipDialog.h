@@ -29,9 +29,10 @@ public:
     QString SaveFolderText() const;
 
     // The value of the first "&"-separated part of uri that contains key (case-sensitive): what
-    // follows the key up to the end of that part, "=" included.
+    // follows the key up to the end of that part, "=" included, with its escapes undone.
     static QString GetParam(const QString& uri, const QString& key);
-    // uri with the part that carries key set to key + value; a key the URI lacks is not added.
+    // uri with the part that carries key set to key + value (escaped like every local target's
+    // value); a key the URI lacks is not added.
     static QString ReplaceParam(const QString& uri, const QString& key, const QString& value);
 
 public slots:

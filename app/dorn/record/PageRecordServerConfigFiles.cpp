@@ -33,15 +33,6 @@ constexpr int kTimeoutMs = 5000;
 // one is refused rather than cut, so that no file lands in a shorter folder than asked.
 constexpr int kMaxTargetFolderBytes = 4096 - 256;
 
-// Local targets separate their items with '&' and '='; a folder holding them stays whole.
-QByteArray Escaped(const QByteArray& text)
-{
-    QByteArray s = text;
-    s.replace('%', "%25");
-    s.replace('&', "%26");
-    s.replace('=', "%3D");
-    return s;
-}
 
 CKelTime TimeOf(const QDateTime& dt)
 {
@@ -74,7 +65,7 @@ QByteArray PageRecordServerConfig::DownloadTarget(int format)
     default: break;
     }
     // The folder is the last item and runs to the end of the target.
-    target += "&pathname=" + Escaped(folder);
+    target += "&pathname=" + KelLocalTarget::Escape(folder);
     return target;
 }
 

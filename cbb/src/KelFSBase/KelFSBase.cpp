@@ -142,6 +142,15 @@ KelLocalTarget KelLocalTarget::Parse(const char* text)
     return t;
 }
 
+QByteArray KelLocalTarget::Escape(const QByteArray& value)
+{
+    QByteArray s = value;
+    s.replace('%', "%25");
+    s.replace('&', "%26");
+    s.replace('=', "%3D");
+    return s;
+}
+
 namespace {
 CKelString TimeName(const CKelTime& t)
 {

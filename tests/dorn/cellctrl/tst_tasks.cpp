@@ -119,6 +119,77 @@ private slots:
         QTRY_VERIFY(third);
     }
 
+    // Started, cancelled and started again at once: the cancelled task does no work (when it
+    // had not begun) and the second start runs, after the cancelled work when that had begun.
+    void startAfterCancelRuns_data()
+    {
+        QTest::addColumn<bool>("atWork");
+        QTest::newRow("queued") << false;
+        QTest::newRow("at work") << true;
+    }
+    void startAfterCancelRuns()
+    {
+        QFETCH(bool, atWork);
+        const QString name = QStringLiteral("T#restart");
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        Gate busy, first;
+        std::atomic<int> firstWorks{0}, secondWorks{0};
+        std::atomic<bool> overlap{false}, firstIn{false};
+        if (!atWork) {
+            pool->setMaxThreadCount(1);
+            M()->Run(QStringLiteral("T#hold"), [&] { busy.Pass(); return QVariant(); });
+            QVERIFY(busy.entered.tryAcquire(1, 10000));
+        }
+        M()->Run(name, [&] {
+            ++firstWorks;
+            firstIn = true;
+            if (atWork)
+                first.Pass();
+            firstIn = false;
+            return QVariant(1);
+        });
+        if (atWork)
+            QVERIFY(first.entered.tryAcquire(1, 10000));
+        M()->Cancel(name);
+        int result = 0;
+        M()->Run(name, [&] {
+            overlap = overlap || firstIn;
+            ++secondWorks;
+            return QVariant(2);
+        }, [&](const QVariant& v) { result = v.toInt(); });
+        QVERIFY(M()->Contains(name));
+        if (atWork)
+            first.open.release();
+        else
+            busy.open.release();
+        M()->Wait(name);
+        QCOMPARE(secondWorks.load(), 1);
+        pool->setMaxThreadCount(threads);
+        QTRY_COMPARE(result, 2);
+        QCOMPARE(firstWorks.load(), atWork ? 1 : 0);
+        QVERIFY(!overlap);
+        QVERIFY(!M()->Contains(name));
+        M()->Wait(QStringLiteral("T#hold"));
+    }
+
+    // A start waiting for a cancelled task's work to end is cancelled with a later cancel.
+    void cancelDropsAWaitingStart()
+    {
+        const QString name = QStringLiteral("T#drop");
+        Gate first;
+        M()->Run(name, [&] { first.Pass(); return QVariant(); });
+        QVERIFY(first.entered.tryAcquire(1, 10000));
+        M()->Cancel(name);
+        std::atomic<int> works{0};
+        M()->Run(name, [&] { ++works; return QVariant(); });
+        M()->Cancel(name);
+        first.open.release();
+        M()->Wait(name);
+        QCOMPARE(works.load(), 0);
+        QVERIFY(!M()->Contains(name));
+    }
+
     void noCallbackAfterTheOwnerIsGone_data()
     {
         QTest::addColumn<bool>("fails");

@@ -40,6 +40,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
+#include <Platform/Platform.h>
 #include <SightInfra/CombineWidget.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/MessageBox.h>
@@ -71,6 +72,7 @@
 #include <SightInfra/TableWidget.h>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QScreen>
@@ -83,6 +85,8 @@
 #include <QTranslator>
 #include <QTimer>
 #include <QWindow>
+#include <Platform/Platform.h>
+
 #include <QtTest>
 
 #include <memory>
@@ -926,7 +930,10 @@ private slots:
             return;
         }
         QCOMPARE(announced.size(), 1);
-        const QString expected = recordFolder.isEmpty() ? pathname : m_folder.filePath(pathname);
+        // Without a record folder the default folder maps to its place here, never a "c:" folder
+        // under the current one.
+        const QString expected = recordFolder.isEmpty() ? Platform::LocalFolder(pathname) : m_folder.filePath(pathname);
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("c:"))));
         QVERIFY2(announced[0].startsWith(QStringLiteral("1 filew://local/type=rec&format=")), qPrintable(announced[0]));
         QVERIFY2(announced[0].endsWith(QStringLiteral("&merge=true&pathname=") + expected), qPrintable(announced[0]));
         QVERIFY(QDir(expected).exists());

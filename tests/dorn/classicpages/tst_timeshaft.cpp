@@ -327,6 +327,39 @@ private slots:
         QCOMPARE(s.picks.got.size(), 0);
     }
 
+    // Over a record, a step past an edge of the window picks the fixed time past that edge,
+    // whatever width the bar has.
+    void wheelPastAnEdgePicksTheEdgeTime_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<TimeShaftTime>("now");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("day end, 620 px") << 0 << 620 << 120 << hms(23, 59, 59) << "00:09:59";
+        QTest::newRow("day end, 1000 px") << 0 << 1000 << 120 << hms(23, 59, 59) << "00:09:59";
+        QTest::newRow("2 h end") << 1 << 620 << 120 << hms(11, 59, 50) << "12:10:00";
+        QTest::newRow("1 h start, 800 px") << 2 << 800 << -120 << hms(10, 0, 5) << "09:30:00";
+    }
+    void wheelPastAnEdgePicksTheEdgeTime()
+    {
+        QFETCH(int, scale);
+        QFETCH(int, width);
+        QFETCH(int, delta);
+        QFETCH(TimeShaftTime, now);
+        Shaft s({rec(0, hms(0, 0, 0), hms(23, 59, 59))});
+        s.widget.resize(width, 45);
+        s.widget.timeBGClickEvent(scale, true);
+        QVERIFY(s.widget.SetCurrentTime(0, &now));
+        wheel(&s.widget, delta);
+        QCOMPARE(s.picks.got.size(), 1);
+        const TimeShaftTime& t = s.picks.got[0].second;
+        QTEST(QString::asprintf("%02d:%02d:%02d", t.hour, t.minute, t.second), "picked");
+        TimeShaftTime after;
+        s.widget.GetCurrentTime(0, &after);
+        QCOMPARE(text(after), text(t));
+    }
+
     void wheelInsidePeriodPicks()
     {
         Shaft s(twoPeriods());

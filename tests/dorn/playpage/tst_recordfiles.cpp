@@ -198,7 +198,11 @@ private slots:
         // A folder holding "=" is read whole, not from its last "=".
         QTest::newRow("folder with '='")
             << "filew://local/type=rec&format=dav&pathname=/tmp/rec=2024/" << "pathname=" << "/tmp/x=1/"
-            << "filew://local/type=rec&format=dav&pathname=/tmp/x=1/" << "/tmp/rec=2024/";
+            << "filew://local/type=rec&format=dav&pathname=/tmp/x%3D1/" << "/tmp/rec=2024/";
+        // A value is written escaped and read back as it was.
+        QTest::newRow("folder with '&', '%' and '='")
+            << "filew://local/type=rec&format=dav&pathname=/c/a%26b%2541%3Dc/" << "pathname=" << "/c/x&y%41=z/"
+            << "filew://local/type=rec&format=dav&pathname=/c/x%26y%2541%3Dz/" << "/c/a&b%41=c/";
     }
     void params()
     {
@@ -223,7 +227,10 @@ private slots:
             << "filew://local/type=rec&format=avi&pathname=/tmp/cut";
         QTest::newRow("folder with '=' stays whole and absolute")
             << QByteArray("filew://local/type=rec&format=mp4&pathname=/tmp/rec=2024/") << 1 << "/tmp/rec=2024/"
-            << "filew://local/type=rec&format=dav&pathname=/tmp/rec=2024/";
+            << "filew://local/type=rec&format=dav&pathname=/tmp/rec%3D2024/";
+        QTest::newRow("folder with '&', '%' and '='")
+            << QByteArray("filew://local/type=rec&format=mp4&pathname=/c/a%26b%2541%3Dc/") << 3 << "/c/a&b%41=c/"
+            << "filew://local/type=rec&format=mp4&pathname=/c/a%26b%2541%3Dc/";
     }
     void confirmWritesTarget()
     {
@@ -243,6 +250,9 @@ private slots:
         dialog.OnConfirm();
         QVERIFY(range.GetTarget());
         QCOMPARE(QString::fromUtf8(range.GetTarget()), result);
+        // The engine reads the folder back as it was shown.
+        if (!target.isEmpty())
+            QCOMPARE(KelLocalTarget::Parse(range.GetTarget()).pathname.ToQString(), folder);
         range.Reset();
         QVERIFY(!range.GetTarget());
         QVERIFY(range.GetStartTime().IsEmpty());

@@ -464,10 +464,11 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("one word") << "ab" << "ab";
-        QTest::newRow("two words") << " ab  cd " << "ab|cd";
-        QTest::newRow("bracket") << "(" << "\\(";
-        QTest::newRow("dot") << "a.b" << "a\\.b";
+        QTest::newRow("one word") << "ab" << ".*ab.*";
+        QTest::newRow("two words") << " cam \t north " << ".*cam.*|.*north.*";
+        QTest::newRow("bracket") << "(" << ".*\\(.*";
+        QTest::newRow("dot") << "a.b" << ".*a\\.b.*";
+        QTest::newRow("empty") << " \t " << "";
     }
     void filterKeies()
     {

@@ -19,6 +19,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelSearch.h>
 #include <KelFSBase/KelFSBase.h>
+#include <Platform/Platform.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
@@ -66,7 +67,8 @@ bool mayCut(const VMSDataPBGrid* record)
 QString PagePlayback::CutFolder()
 {
     const QString records = DornConfiguration::GetDornConfig()->GetFileOption().GetRecordPath();
-    return records.isEmpty() ? QStringLiteral("c:/Record/Cut/") : records + QStringLiteral("/Cut");
+    // The default folder of the options maps to its place on this platform, like every module's.
+    return records.isEmpty() ? Platform::LocalFolder(QStringLiteral("c:/Record/Cut/")) : records + QStringLiteral("/Cut");
 }
 
 QByteArray PagePlayback::BuildCutTarget(int format)
@@ -76,7 +78,8 @@ QByteArray PagePlayback::BuildCutTarget(int format)
     // The engine takes at most 255 bytes; a longer folder is refused, never cut short.
     if (local.size() > kMaxEnginePath || !QDir().mkpath(folder))
         return QByteArray();
-    return QByteArray("filew://local/type=rec&format=") + formatName(format) + "&merge=true&pathname=" + local;
+    return QByteArray("filew://local/type=rec&format=") + formatName(format) + "&merge=true&pathname="
+           + KelLocalTarget::Escape(local);
 }
 
 QByteArray PagePlayback::LocalFileUri(const QString& path)
@@ -91,7 +94,7 @@ QByteArray PagePlayback::LocalFileUri(const QString& path)
         uri += "avi&filename=";
     else if (path.endsWith(QLatin1String("mp4")))
         uri += "mp4&filename=";
-    return uri + local;
+    return uri + KelLocalTarget::Escape(local);
 }
 
 // --- Cut ----------------------------------------------------------------------------------------
@@ -288,7 +291,7 @@ void PagePlayback::CaptureSelectedWindow()
     }
     QDir().mkpath(folder);
     const QByteArray target = QByteArray("filew://local/type=pic&format=") + (bmp ? "bmp" : "jpg") + "&pathname="
-                              + localFolder + "&filename=" + localName;
+                              + KelLocalTarget::Escape(localFolder) + "&filename=" + KelLocalTarget::Escape(localName);
     CKelString saved;
     if (m_display->Snapshot(window, 0, target.constData(), &saved, bmp ? 35 : 3) != 0) {
         INFRA::MessageBox::Warning(this, QString(), tr("K0805_CaptureFailed"));

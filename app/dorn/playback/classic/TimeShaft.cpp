@@ -530,29 +530,41 @@ void TimeShaft::wheelEvent(QWheelEvent* event)
     int x = int(std::floor(bar.left() + BarWidth() * f + step));
     qCDebug(lcTimeShaft, "##############current_x = %d, dis = %d, pecent = %d", x, delta, int(f));
 
+    // A step past an edge of the window moves the time to the fixed place past that edge (ten
+    // minutes after the end, half an hour before the start) and picks that time itself, whatever
+    // width the bar has.
+    bool shifted = false;
     if (delta > 0 && BarWidth() * f + step > BarWidth() && m_viewEnd.hour != 24) {
         const QTime end(m_viewEnd.hour, m_viewEnd.minute, m_viewEnd.second);
         const TimeShaftTime moved = fromQTime(end.addSecs(600));
         now.hour = moved.hour;
         now.minute = moved.minute;
         now.second = moved.second;
-        UpdateTimeWindow();
-        Relayout();
-        x -= BarWidth();
+        shifted = true;
     } else if (delta <= 0 && BarWidth() * f + step < 0 && secondsOf(m_viewStart) != 0) {
         const QTime start(m_viewStart.hour, m_viewStart.minute, m_viewStart.second);
         const TimeShaftTime moved = fromQTime(start.addSecs(-1800));
-        TimeShaftTime& cur = m_currentTime[m_currentRow];
-        cur.hour = moved.hour;
-        cur.minute = moved.minute;
-        cur.second = moved.second;
+        now.hour = moved.hour;
+        now.minute = moved.minute;
+        now.second = moved.second;
+        shifted = true;
+    }
+    const TimeShaftTime target = now;
+    if (shifted) {
         UpdateTimeWindow();
         Relayout();
-        x += BarWidth();
+        TimeToFraction(target, f);
+        x = int(std::floor(bar.left() + BarWidth() * f));
     }
 
     TimeShaftTime t;
     if (PickAt(x, bar.top() + 1, t)) {
+        if (shifted) {
+            t.hour = target.hour;
+            t.minute = target.minute;
+            t.second = target.second;
+            ClampToPeriod(m_currentRow, x, bar.top() + 1, t);
+        }
         SetCurrentTime(m_currentRow, &t);
         update();
         event->accept();

@@ -5,6 +5,7 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelFSBase/KelFSBase.h>
 #include <Platform/Platform.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
@@ -503,7 +504,7 @@ void PicutreSearchResult::OnDownloadPicture()
             openPath = folder;
         else
             openPath = DownloadBase(); // the devices' folders side by side
-        jobs.emplace_back(QString::fromLatin1(PictureTarget) + folder, files, first.streamKey, openPath);
+        jobs.emplace_back(QString::fromLatin1(PictureTarget) + QString::fromUtf8(KelLocalTarget::Escape(folder.toUtf8())), files, first.streamKey, openPath);
     }
     m_busy = true;
     m_download->setText(tr("K0498_UpgDownloding"));

@@ -1311,15 +1311,16 @@ void RecordSearch::OnWindowsExchanged(int a, int b)
 QString RecordSearch::FilterKeies(const QString& text)
 {
     QStringList words;
+    // A word is matched as written: a pattern character in it is escaped, never a pattern.
     for (const QString& w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        words << QRegularExpression::escape(w);
+        words << QStringLiteral(".*") + QRegularExpression::escape(w) + QStringLiteral(".*");
     return words.join(QLatin1Char('|'));
 }
 
 void RecordSearch::OnSearchResultFiltering(const QString& text)
 {
     if (m_filter)
-        m_filter->setFilterRegExp(QRegExp(FilterKeies(text), Qt::CaseInsensitive));
+        m_filter->setFilterRegExp(QRegExp(FilterKeies(text.trimmed()), Qt::CaseSensitive));
     if (m_searchType == 1)
         FilterEventRows(text);
 }
@@ -1538,7 +1539,7 @@ void RecordSearch::on_m_btnDownLoad_clicked()
         QString folder;
         if (PrepareDownloadFolder(type, QString(), QString(), &folder) != 0)
             return;
-        target += "&pathname=" + folder.toUtf8();
+        target += "&pathname=" + KelLocalTarget::Escape(folder.toUtf8());
         if (StartEventDownload(CKelString(target.constData())))
             Part<QPushButton>(w, "m_btnDownLoad")->setText(tr("K3523_StopDownload"));
         return;
@@ -1553,7 +1554,7 @@ void RecordSearch::on_m_btnDownLoad_clicked()
         INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr"));
         return;
     }
-    target += "&pathname=" + QFile::encodeName(folder);
+    target += "&pathname=" + KelLocalTarget::Escape(QFile::encodeName(folder));
     DownloadRecManager* queue = DownloadRecManager::GetInstance();
     const int channel = record->GetChanIndex();
     for (int r = 0; r < m_model->rowCount(); ++r) {

@@ -104,7 +104,8 @@ public:
     void ApplyResultLayout(int show);
     PlaybackResultModel* ResultModel() const { return m_model; }
     VMSPagedFilterModel* FilterModel() const { return m_filter; }
-    // The filter text as a case-insensitive pattern: every word escaped, the words joined by "|".
+    // The filter text as a pattern: ".*" + word + ".*" per word (pattern characters escaped),
+    // joined by "|"; the result list matches it case-sensitively.
     static QString FilterKeies(const QString& text);
 
     // Locks (force) or toggles the lock of the file of a result row on the window's device:

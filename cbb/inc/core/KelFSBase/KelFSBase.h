@@ -240,6 +240,9 @@ struct KelLocalTarget
     int64_t clipFrom = -1, clipTo = -1;
 
     static KelLocalTarget Parse(const char* text);
+    // A folder or file name as one item's value: "%", "&" and "=" percent-encoded, so that Parse
+    // gives it back as it was. Every builder of local targets escapes its values with this.
+    static QByteArray Escape(const QByteArray& value);
 };
 
 // --- Recorder disks, blocks and files ---------------------------------------------------------
