@@ -110,8 +110,12 @@ private slots:
         KelRefPtr<IVMSEvent> start = Raw(f.devId, 0x3010002, 1, 1);
         QCOMPARE(DornERaiseEvent(f.e, start.Get()), 0);
         QVERIFY(start->GetID() > 0);
-        // The events' file is its owner's only, with its log files (group and others: nothing).
+        // The events' file is its owner's only, with its log files (group and others: nothing);
+        // a store on a PostgreSQL server keeps its events there, in no file of its own.
+        const bool onServer = qEnvironmentVariableIsSet("DORN_TEST_STORE");
         for (const char* suffix : {".events", ".events-wal", ".events-shm"}) {
+            if (onServer)
+                break;
             const QFileInfo file(QString::fromUtf8(f.store.path) + QLatin1String(suffix));
             QVERIFY2(file.exists(), suffix);
             QCOMPARE(int(file.permissions() & 0x0077), 0);

@@ -158,7 +158,7 @@ private slots:
                 dialog->reject();
         });
         const QString path = PanelUtils::AskSaveFileName("*.xlsx", "K4551_TbClient");
-        QVERIFY(QRegularExpression("^K4551_TbClient \\d{14}$").match(QFileInfo(proposed).fileName()).hasMatch());
+        QVERIFY(QRegularExpression("^K4551_TbClient \\d{14}\\.xlsx$").match(QFileInfo(proposed).fileName()).hasMatch());
         QVERIFY(filters.contains("*.xlsx"));
         if (accept) {
             QCOMPARE(path, proposed);
