@@ -37,11 +37,11 @@ int DevSimSmartFacePerson(int port, int channel, int objectId)
     return 1 + int((quint32(port) * 7919u + quint32(channel) * 104729u + quint32(objectId) * 31u) % 60u);
 }
 
-void DevSimSmartScene(const QString& deviceName, const QString& channelName, int channel, int port, qint64 timeMs,
-                      QSize size, const QRect& box, QByteArray* scene, QByteArray* crop)
+namespace {
+// The channel's picture at timeMs, as its stream shows it.
+QImage ScenePicture(const QString& deviceName, const QString& channelName, int channel, int port, qint64 timeMs,
+                    QSize size)
 {
-    if (size.isEmpty())
-        size = QSize(640, 360);
     QImage picture(size, QImage::Format_RGB32);
     DevSimFrame f;
     f.deviceName = deviceName;
@@ -50,6 +50,14 @@ void DevSimSmartScene(const QString& deviceName, const QString& channelName, int
     f.devicePort = port;
     f.channel = channel;
     DevSimDrawFrame(f, picture.bits(), picture.width(), picture.height(), int(picture.bytesPerLine()));
+    return picture;
+}
+} // namespace
+
+void DevSimSmartScene(const QString& deviceName, const QString& channelName, int channel, int port, qint64 timeMs,
+                      QSize size, const QRect& box, QByteArray* scene, QByteArray* crop)
+{
+    const QImage picture = ScenePicture(deviceName, channelName, channel, port, timeMs, size.isEmpty() ? QSize(640, 360) : size);
     *scene = Jpeg(picture);
     // The body with some room around it, as the scripted results cut theirs.
     const QRect around = box.adjusted(-box.width() / 2, -box.height(), box.width() / 2, box.height() / 4).intersected(picture.rect());
@@ -61,14 +69,7 @@ QByteArray DevSimSmartFrame(int type, const QString& deviceName, const QString& 
 {
     if (type != 0 && type != 2 && type != 3)
         return QByteArray();
-    QImage scene(640, 360, QImage::Format_RGB32);
-    DevSimFrame f;
-    f.deviceName = deviceName;
-    f.channelName = channelName;
-    f.timeMs = timeMs;
-    f.devicePort = port;
-    f.channel = channel;
-    DevSimDrawFrame(f, scene.bits(), scene.width(), scene.height(), int(scene.bytesPerLine()));
+    const QImage scene = ScenePicture(deviceName, channelName, channel, port, timeMs, QSize(640, 360));
     // The object: the moving mark with some room around it.
     const QRect box = DevSimMarkBox(timeMs, scene.width(), scene.height()).adjusted(-20, -30, 20, 10).intersected(scene.rect());
     CKelTime t;
