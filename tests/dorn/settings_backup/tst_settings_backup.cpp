@@ -28,7 +28,6 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,7 +50,11 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -469,13 +472,31 @@ private slots:
             QVERIFY(QFile::link(path, path));
         else
             Write(path, "");
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(ConfigBackup::KindOf(path), ConfigBackup::Kind::NotABackup);
-        QString why;
-        QCOMPARE(ConfigBackup::Import(m_program.path(), path, kPassword, &why), -1);
-        // A FIFO without a writer would hold a plain open for good.
-        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+        // A FIFO without a writer would hold a plain open for good, so the readers run on a
+        // thread of their own: the test waits for them to end, and if they do not, opens the
+        // FIFO's other end to let them go and fails.
+        std::atomic<bool> done{false};
+        ConfigBackup::Kind kindOf = ConfigBackup::Kind::KeyInHeader;
+        int imported = 0;
+        std::thread reader([&] {
+            kindOf = ConfigBackup::KindOf(path);
+            QString why;
+            imported = ConfigBackup::Import(m_program.path(), path, kPassword, &why);
+            done = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 5000);
+        if (!ended) {
+            for (int i = 0; i < 10 && !done; ++i) {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                QTest::qWaitFor([&] { return done.load(); }, 500);
+            }
+        }
+        reader.join();
+        QVERIFY2(ended, "a reader waited on the special file");
+        QCOMPARE(kindOf, ConfigBackup::Kind::NotABackup);
+        QCOMPARE(imported, -1);
         QVERIFY(!Pending());
         QFile::remove(path);
         QDir(path).removeRecursively();
