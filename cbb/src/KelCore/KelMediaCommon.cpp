@@ -1,9 +1,11 @@
 #include "KelMediaInternal.h"
 
 #include <KelFSBase/KelFSBase.h>
+#include <KelFSBase/KelFSWholeBoxes.h>
 #include <SightCore/VMSDebug.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QMutex>
 
 extern "C" {
@@ -245,6 +247,11 @@ int OpenInput(AVFormatContext** out, const std::string& given, int flags, Interr
             return KelMediaError::NoSuchFile;
         if (!S_ISREG(st.st_mode))
             return KelMediaError::NotSupported;
+        // An mp4 cut short inside a fragment's header is read up to that fragment: the reader
+        // would refuse the whole file for the broken one.
+        const int64_t whole = KelFSWholeBoxesLength(QFile::decodeName(path.c_str()));
+        if (whole >= 0)
+            url = "subfile,,start,0,end," + std::to_string(whole) + ",,:" + path;
     }
     static std::once_flag netInit;
     std::call_once(netInit, [] {

@@ -313,7 +313,7 @@ bool PlayerImpl::DescAt(int index, CKelFileDesc* out)
     return d != nullptr;
 }
 
-int PlayerImpl::OpenFileAt(int index, int64_t fromMs)
+int PlayerImpl::OpenFileAt(int index, int64_t fromMs, int64_t toMs, int rate)
 {
     CKelFileDesc desc;
     if (!DescAt(index, &desc))
@@ -328,8 +328,9 @@ int PlayerImpl::OpenFileAt(int index, int64_t fromMs)
         const int64_t endMs = d->GetTimeE().GetTimeMS();
         int64_t at = fromMs == INT64_MIN ? base : std::max(base, std::min(fromMs, endMs - 1000));
         at -= at % 1000;
-        const int speed = m_speed.load();
-        source = KelDevicePlaybackUrl(remote, at / 1000, (endMs + 999) / 1000, speed > 1 ? speed : 1).toStdString();
+        const int speed = rate > 0 ? rate : m_speed.load();
+        const int64_t until = toMs == INT64_MIN ? endMs : std::min(endMs, std::max(at + 1000, toMs));
+        source = KelDevicePlaybackUrl(remote, at / 1000, (until + 999) / 1000, speed > 1 ? speed : 1).toStdString();
         base = at;
     }
     const int rc = OpenCurrent(source);
@@ -634,11 +635,17 @@ void PlayerImpl::SetRate(double rate)
     Command([&] { m_clock.SetRate(rate); });
 }
 
+bool PlayerImpl::CanPlayBackward()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return !m_live && m_fileMode;
+}
+
 int PlayerImpl::SetMode(int mode)
 {
     if (mode != 1 && mode != -1)
         return KelMediaError::BadParameter;
-    if (mode == -1 && (m_live || !m_fileMode || m_remoteFile))
+    if (mode == -1 && !CanPlayBackward())
         return KelMediaError::NotSupported;
     Command([&] {
         if (m_dir == mode)
@@ -962,6 +969,11 @@ bool PlayerImpl::DoSeek()
     }
     if (m_live)
         return true;
+    int dir;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        dir = m_dir;
+    }
     // Which file of the list holds the time.
     if (file < 0 && m_fileMode && target != INT64_MIN) {
         std::lock_guard<std::mutex> l(m_mutex);
@@ -972,6 +984,24 @@ bool PlayerImpl::DoSeek()
                 break;
             }
         }
+    }
+    if (dir < 0) {
+        // Backward: the pictures before the target are decoded group by group as they are due;
+        // a device's file is asked for each span then.
+        if (file >= 0 && file != m_fileIndex) {
+            if (OpenFileAt(file) != 0)
+                return false;
+            NotifyFile(file);
+        }
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_revEnd = target == INT64_MIN ? INT64_MAX : target;
+        m_dropBefore = INT64_MIN;
+        m_keyOnlyOnce = false;
+        if (!(m_task && m_task->Synced()))
+            m_clock.Unanchor();
+        if (Clock().Paused() && m_stepKind == 0)
+            m_stepKind = 1;
+        return true;
     }
     if (m_remoteFile) {
         // A device's file is asked for again from the second wanted.
@@ -1014,45 +1044,165 @@ bool PlayerImpl::DoSeek()
     return true;
 }
 
-// Backward play: one key frame before the last one shown, paced by the clock running back.
-bool PlayerImpl::StepBackward()
+namespace {
+
+// Decoded pictures kept for one backward group: at most this many bytes of picture data (and at
+// least a few pictures), so that a large stream or a long group cannot take the memory.
+constexpr int64_t BackwardCacheBytes = 64 * 1024 * 1024;
+constexpr int BackwardCacheMin = 4;
+// A device's file is asked for this many seconds at a time when played backward, at this rate.
+constexpr int BackwardSpanSeconds = 2;
+constexpr int BackwardFetchRate = 16;
+
+struct TimedFrame
 {
-    const AVStream* st = m_fmt->streams[m_video];
-    const int64_t target = m_lastMs - 1;
-    if (target < m_fileBaseMs)
-        return false;
-    const int64_t ts = m_startPts + av_rescale_q(target - m_fileBaseMs, AVRational{1, 1000}, st->time_base);
-    if (av_seek_frame(m_fmt, m_video, ts, AVSEEK_FLAG_BACKWARD) < 0)
-        return false;
-    avcodec_flush_buffers(m_dec);
+    int64_t t;
+    AVFrame* frame;
+};
+
+} // namespace
+
+// Backward play: the group of pictures before the last one shown (from the key picture at or
+// before it, or a device's span of seconds before it) is decoded forward into a bounded cache
+// and presented from its last picture to its first, paced by the clock running back. False at
+// the start of the file (or when nothing before it can be read).
+bool PlayerImpl::PlayBackward()
+{
+    int64_t end;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        end = m_revEnd;
+    }
+    std::vector<TimedFrame> frames;
+    size_t cap = SIZE_MAX;
+    auto keep = [&](AVFrame* decoded) {
+        // A device's first picture may come without a time: it is the span's first.
+        const bool untimed = decoded->best_effort_timestamp == AV_NOPTS_VALUE && decoded->pts == AV_NOPTS_VALUE;
+        const int64_t t = !untimed ? FrameMs(decoded) : frames.empty() ? m_fileBaseMs : frames.back().t + 1;
+        if (t >= end)
+            return false;
+        AVFrame* copy = av_frame_alloc();
+        const AVFrame* sw = KelHwDecodeDownload(m_hw, decoded, copy);
+        if (!sw) {
+            av_frame_free(&copy);
+            return true;
+        }
+        if (sw == decoded)
+            av_frame_ref(copy, decoded);
+        if (cap == SIZE_MAX) {
+            const int bytes = std::max(1, av_image_get_buffer_size(AVPixelFormat(copy->format), copy->width, copy->height, 1));
+            cap = size_t(std::max<int64_t>(BackwardCacheMin, BackwardCacheBytes / bytes));
+        }
+        frames.push_back({t, copy});
+        // Full: the earliest pictures go; the next group ends where the kept ones begin.
+        while (frames.size() > cap) {
+            av_frame_free(&frames.front().frame);
+            frames.erase(frames.begin());
+        }
+        return true;
+    };
+    auto commandCame = [&] {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return m_abort || m_seekPending || m_dir > 0;
+    };
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
-    bool shown = false;
-    while (!m_abort) {
-        m_irq.Arm(KelCoreGetSettings().readTimeoutMs);
-        if (av_read_frame(m_fmt, pkt) < 0)
-            break;
-        if (pkt->stream_index != m_video || !(pkt->flags & AV_PKT_FLAG_KEY)) {
-            av_packet_unref(pkt);
-            continue;
+    // Reads and decodes from where the source stands until a picture at or after the end.
+    auto decodeForward = [&] {
+        bool past = false;
+        while (!past && !m_abort) {
+            m_irq.Arm(KelCoreGetSettings().readTimeoutMs);
+            const int ret = av_read_frame(m_fmt, pkt);
+            if (ret < 0)
+                avcodec_send_packet(m_dec, nullptr);
+            else if (pkt->stream_index != m_video) {
+                av_packet_unref(pkt);
+                continue;
+            } else {
+                avcodec_send_packet(m_dec, pkt);
+                av_packet_unref(pkt);
+            }
+            while (avcodec_receive_frame(m_dec, frame) == 0) {
+                if (!keep(frame))
+                    past = true;
+                av_frame_unref(frame);
+            }
+            if (ret < 0 || commandCame())
+                break;
         }
-        avcodec_send_packet(m_dec, pkt);
-        av_packet_unref(pkt);
-        avcodec_send_packet(m_dec, nullptr);
-        if (avcodec_receive_frame(m_dec, frame) == 0) {
-            const int64_t t = FrameMs(frame);
-            if (t >= m_lastMs)
-                break; // no earlier key frame: the start
-            if (WaitFor(t))
-                Present(frame, t);
-            shown = true;
+        avcodec_flush_buffers(m_dec);
+    };
+    if (m_remoteFile) {
+        CKelFileDesc desc;
+        const int index = m_fileIndex;
+        if (DescAt(index, &desc) && !desc.GetTimeS().IsEmpty()) {
+            const int64_t fileStart = desc.GetTimeS().GetTimeMS();
+            const int64_t until = end == INT64_MAX ? desc.GetTimeE().GetTimeMS() : end;
+            if (until > fileStart) {
+                int64_t from = std::max(fileStart, until - 1 - BackwardSpanSeconds * 1000);
+                from -= from % 1000;
+                const bool hadFrame = m_hadFrame;
+                if (OpenFileAt(index, from, until, BackwardFetchRate) == 0) {
+                    m_hadFrame = hadFrame;
+                    // The device's pictures come as fast as it sends them: they are only cached.
+                    decodeForward();
+                }
+            }
         }
-        break;
+    } else {
+        // The key picture at or before the end; when the demuxer lands after it, further back.
+        const AVStream* st = m_fmt->streams[m_video];
+        for (int attempt = 0; attempt < 4 && frames.empty() && !m_abort; ++attempt) {
+            int64_t ts;
+            if (end == INT64_MAX) {
+                // From the end of the file: its last key picture.
+                const int64_t lengthMs = m_fmt->duration > 0 ? m_fmt->duration / 1000 : 0;
+                ts = m_startPts + av_rescale_q(lengthMs, AVRational{1, 1000}, st->time_base);
+            } else {
+                const int64_t target = end - 1 - attempt * 2000;
+                if (target < m_fileBaseMs && attempt > 0)
+                    break;
+                ts = m_startPts + av_rescale_q(std::max<int64_t>(0, target - m_fileBaseMs), AVRational{1, 1000}, st->time_base);
+            }
+            if (av_seek_frame(m_fmt, m_video, ts, AVSEEK_FLAG_BACKWARD) < 0 && end != INT64_MAX)
+                av_seek_frame(m_fmt, m_video, m_startPts, AVSEEK_FLAG_BACKWARD);
+            avcodec_flush_buffers(m_dec);
+            decodeForward();
+            if (commandCame())
+                break;
+        }
     }
-    avcodec_flush_buffers(m_dec);
     av_frame_free(&frame);
     av_packet_free(&pkt);
-    return shown;
+    const bool any = !frames.empty();
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (any && !m_seekPending)
+            m_revEnd = frames.front().t;
+    }
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        if (commandCame())
+            break;
+        if (!WaitFor(it->t))
+            continue;
+        // Behind a shared clock that runs back (the picture is above it): a device's span holds
+        // the clock for the others, a file's picture far behind is skipped, as forward.
+        const std::shared_ptr<PlayTaskImpl> task = Task();
+        if (task && task->Synced()) {
+            std::lock_guard<std::mutex> l(m_mutex);
+            if (m_stepKind == 0) {
+                const int64_t lag = it->t - task->SharedClock().Now();
+                if (m_remoteFile && lag > 60)
+                    task->SharedClock().Anchor(it->t);
+                else if (!m_remoteFile && lag > 400 * task->SharedClock().Rate())
+                    continue;
+            }
+        }
+        Present(it->frame, it->t);
+    }
+    for (TimedFrame& f : frames)
+        av_frame_free(&f.frame);
+    return any;
 }
 
 void PlayerImpl::EndOfData()
@@ -1165,12 +1315,29 @@ void PlayerImpl::Run()
         }
         if (dir < 0) {
             drained = false;
-            if (!StepBackward() && !m_abort) {
-                std::lock_guard<std::mutex> l(m_mutex);
-                if (!m_seekPending) {
-                    m_ended = true;
-                    m_state = 0x01 | 0x20;
+            if (!PlayBackward() && !m_abort) {
+                bool pending;
+                {
+                    std::lock_guard<std::mutex> l(m_mutex);
+                    pending = m_seekPending || m_dir > 0;
                 }
+                // The start of the file: the one before it plays backward from its end.
+                if (!pending && NextFile()) {
+                    std::lock_guard<std::mutex> l(m_mutex);
+                    m_revEnd = INT64_MAX;
+                    continue;
+                }
+                bool ended = false;
+                {
+                    std::lock_guard<std::mutex> l(m_mutex);
+                    if (!m_seekPending && m_dir < 0) {
+                        m_ended = true;
+                        m_state = 0x01 | 0x20;
+                        ended = true;
+                    }
+                }
+                if (ended)
+                    Notify(KelNotice::PlayEnd, 0, nullptr, nullptr);
             }
             continue;
         }
@@ -2053,9 +2220,15 @@ int KelPlayerTaskSetPlayBackMode(KEL_TASK task, int mode)
         return KelMediaError::BadHandle;
     if (mode != 1 && mode != -1)
         return KelMediaError::BadParameter;
+    // A player that cannot go backward refuses for the task before anything changes: the
+    // shared clock and every player keep their direction.
+    const std::vector<PlayerImpl*> players = t->Players();
+    for (PlayerImpl* p : players)
+        if (mode == -1 && !p->CanPlayBackward())
+            return KelMediaError::NotSupported;
     t->SharedClock().SetDirection(mode);
     int rc = 0;
-    for (PlayerImpl* p : t->Players()) {
+    for (PlayerImpl* p : players) {
         const int r = p->SetMode(mode);
         if (r && !rc)
             rc = r;

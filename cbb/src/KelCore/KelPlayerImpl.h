@@ -91,6 +91,8 @@ public:
     int Step(int kind);
     void SetRate(double rate);
     int SetMode(int mode);
+    // A file or a list of files (not a live stream): it can play backward.
+    bool CanPlayBackward();
     unsigned State();
     QImage LastPicture();
     void Command(const std::function<void()>& fn);
@@ -153,8 +155,9 @@ private:
     // asks again until it plays (true) or the player stops (false). Engine thread.
     bool WaitForSource();
     // fromMs: where in the file to begin (a device's record file is served from there, at the
-    // speed's rate); INT64_MIN its start.
-    int OpenFileAt(int index, int64_t fromMs = INT64_MIN);
+    // speed's rate); INT64_MIN its start. A device's file is asked up to toMs (INT64_MIN its
+    // end), at rate when above 0.
+    int OpenFileAt(int index, int64_t fromMs = INT64_MIN, int64_t toMs = INT64_MIN, int rate = 0);
     void CloseSource();
     void Run();
     void HandleFrame(AVFrame* frame);
@@ -178,7 +181,7 @@ private:
     QImage ConvertSmall(const AVFrame* f, QSize size, Picture* into);
     int64_t FrameMs(const AVFrame* f) const;
     bool DoSeek();
-    bool StepBackward();
+    bool PlayBackward();
     bool NextFile();
     void EndOfData();
     void EmitFrame(const AVPacket* pkt);
@@ -222,6 +225,9 @@ private:
     int64_t m_dropBefore = INT64_MIN;
     int m_stepKind = 0; // 1 show one picture (after a seek), 2 one frame step
     int m_dir = 1;
+    // Backward play: the next group holds the pictures before this time (INT64_MAX: from the
+    // file's end). Engine thread, set under m_mutex.
+    int64_t m_revEnd = INT64_MAX;
     uint64_t m_commands = 0;
     // The sound stream and what plays it while listening (engine thread).
     int m_audio = -1;

@@ -1,8 +1,12 @@
 #include <KelFSBase/KelFSBase.h>
+#include <KelFSBase/KelFSWholeBoxes.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QUrl>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -149,6 +153,47 @@ QByteArray KelLocalTarget::Escape(const QByteArray& value)
     s.replace('&', "%26");
     s.replace('=', "%3D");
     return s;
+}
+
+int64_t KelFSWholeBoxesLength(const QString& path)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return -1;
+    const int64_t size = f.size();
+    int64_t at = 0;
+    for (int n = 0; at < size; ++n) {
+        if (size - at < 8)
+            return at; // a box header cut short
+        if (n >= 1000000 || !f.seek(at))
+            return -1;
+        const QByteArray head = f.read(16);
+        if (head.size() < 8)
+            return -1;
+        const QByteArray type = head.mid(4, 4);
+        if (n == 0 && type != "ftyp")
+            return -1; // not an mp4 file
+        for (char c : type)
+            if (c < 0x20 || c > 0x7e)
+                return -1;
+        uint64_t length = qFromBigEndian<quint32>(head.constData());
+        uint64_t header = 8;
+        if (length == 1) {
+            if (head.size() < 16)
+                return at;
+            length = qFromBigEndian<quint64>(head.constData() + 8);
+            header = 16;
+        } else if (length == 0) {
+            return -1; // the box runs to the end of the file
+        }
+        if (length < header)
+            return -1;
+        if (length > uint64_t(size - at))
+            // Cut inside this box: media data plays up to the cut, any other box is dropped.
+            return type == "mdat" ? -1 : at;
+        at += int64_t(length);
+    }
+    return -1;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <KelRecord/KelRecord.h>
 
 #include <KelFSBase/KelFSBase.h>
+#include <KelFSBase/KelFSWholeBoxes.h>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -39,7 +40,12 @@ int Complete(CKelFileDesc* d)
     if (!fi.isFile())
         return -34;
     AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    // A file cut inside a fragment's header is read up to that fragment, as the engine plays it.
+    QByteArray name = QFile::encodeName(path);
+    const int64_t whole = KelFSWholeBoxesLength(path);
+    if (whole >= 0)
+        name = "subfile,,start,0,end," + QByteArray::number(qint64(whole)) + ",,:" + name;
+    if (avformat_open_input(&fmt, name.constData(), nullptr, nullptr) < 0)
         return -9;
     if (avformat_find_stream_info(fmt, nullptr) < 0) {
         avformat_close_input(&fmt);

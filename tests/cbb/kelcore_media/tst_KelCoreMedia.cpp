@@ -25,6 +25,7 @@
 #include <QWidget>
 #include <SightCore/VMSDebug.h>
 
+#include <QtEndian>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -180,9 +181,10 @@ private:
         return list;
     }
 
-    QString Download(const QString& format, const QString& name, int* endCode, int* maxProgress = nullptr)
+    QString Download(const QString& format, const QString& name, int* endCode, int* maxProgress = nullptr,
+                     const QString& source = QString())
     {
-        std::unique_ptr<CKelFileDescList> list(ListOf(m_h264));
+        std::unique_ptr<CKelFileDescList> list(ListOf(source.isEmpty() ? m_h264 : source));
         const QByteArray target = QStringLiteral("filew://local/type=rec&format=%1&pathname=%2&filename=%3")
                                       .arg(format, m_dir.path(), name).toLocal8Bit();
         KEL_DOWNLOAD dl = nullptr;
@@ -364,18 +366,46 @@ private slots:
         QCOMPARE(KelPlayerSetSpeed(nullptr, 2), -4);
     }
 
-    void backwardPlayGoesBack()
+    // Backward play shows every picture (each group decoded forward and shown from its end),
+    // at the speed asked, and goes on over the group's key picture into the group before it.
+    void backwardPlayShowsEveryPicture_data()
     {
+        QTest::addColumn<int>("speed");
+        QTest::newRow("1x") << 1;
+        QTest::newRow("2x") << 2;
+        QTest::newRow("4x") << 4;
+    }
+    void backwardPlayShowsEveryPicture()
+    {
+        QFETCH(int, speed);
         KEL_PLAYER p = OpenFilePlayer(m_h264);
         QVERIFY(p);
         KelPlayerStart(p);
         CKelTime at = m_start;
-        at.Add(6000);
+        at.Add(8000);
         KelPlayerSeekTime(p, at);
-        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) >= 150, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) >= 200, 10000);
         QCOMPARE(KelPlayerSetPlayBackMode(p, -1), 0);
-        const int a = Stamp(p);
-        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) < a - kFps, 10000);
+        KelPlayerSetSpeed(p, speed);
+        QList<int> seen;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500) {
+            const int s = Stamp(p);
+            if (s >= 0 && (seen.isEmpty() || s != seen.last()))
+                seen << s;
+            QThread::msleep(5);
+        }
+        int rises = 0, biggestStep = 0;
+        for (int i = 1; i < seen.size(); ++i) {
+            rises += seen[i] > seen[i - 1] ? 1 : 0;
+            biggestStep = std::max(biggestStep, seen[i - 1] - seen[i]);
+        }
+        const QString text = QStringLiteral("%1 pictures, biggest step %2").arg(seen.size()).arg(biggestStep);
+        QCOMPARE(rises, 0);
+        // Key pictures only would come once a second; every picture comes 25 times a second.
+        QVERIFY2(seen.size() >= 10, qPrintable(text));
+        QVERIFY2(seen.first() - seen.last() >= kFps * speed, qPrintable(text));
         QCOMPARE(KelPlayerSetPlayBackMode(p, 3), -9);
         KelPlayerDelete(p);
     }
@@ -517,8 +547,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Stamp(a) < 150 && Stamp(b) < 150, 10000);
         KelPlayerTaskPause(task);
         QTest::qWait(300);
-        // Key frames only, on one clock: the same key frame, or the next one.
-        QVERIFY2(qAbs(Stamp(a) - Stamp(b)) <= kFps, qPrintable(QStringLiteral("%1 vs %2").arg(Stamp(a)).arg(Stamp(b))));
+        // Every picture, on one clock: the same picture, or the next one.
+        QVERIFY2(qAbs(Stamp(a) - Stamp(b)) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(Stamp(a)).arg(Stamp(b))));
         KelPlayerDelete(a);
         KelPlayerDelete(b);
         KelPlayerTaskDelete(task);
@@ -1133,6 +1163,65 @@ private slots:
         QVERIFY2(src.duration > 9.0, qPrintable(QString::number(src.duration)));
         // Key frames every second: the clip starts at 2 s and ends with the picture at 5 s.
         QVERIFY2(dst.duration > 2.5 && dst.duration < 3.6, qPrintable(QString::number(dst.duration)));
+    }
+
+    // A fragmented mp4 cut anywhere keeps every whole fragment before the cut: in a fragment's
+    // header, in its pictures or in the index at the end, the record reader takes the file and
+    // a copy of it holds at least those fragments.
+    void cutMp4KeepsItsWholeFragments()
+    {
+        int end = -1;
+        const QString whole = Download(QStringLiteral("mp4"), QStringLiteral("tocut"), &end);
+        QCOMPARE(end, 0);
+        QFile f(whole);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        struct Box
+        {
+            qint64 at, size;
+            QByteArray type;
+        };
+        QList<Box> boxes;
+        for (qint64 at = 0; at + 8 <= bytes.size();) {
+            const qint64 size = qFromBigEndian<quint32>(bytes.constData() + at);
+            boxes << Box{at, size, bytes.mid(int(at) + 4, 4)};
+            if (size < 8)
+                break;
+            at += size;
+        }
+        QList<qint64> cuts;
+        int fragments = 0;
+        for (const Box& b : boxes) {
+            if (b.type == "moof" && ++fragments <= 4)
+                cuts << b.at + 1 << b.at + 8 << b.at + b.size / 2 << b.at + b.size - 1;
+            if (b.type == "mdat" && fragments == 3)
+                cuts << b.at + b.size / 2;
+            if (b.type == "mfra")
+                cuts << b.at + b.size / 2;
+        }
+        QVERIFY2(fragments >= 8, qPrintable(QString::number(fragments)));
+        for (qint64 cut : cuts) {
+            int before = 0; // fragments (header and pictures) wholly before the cut
+            for (int i = 0; i + 1 < boxes.size(); ++i)
+                if (boxes[i].type == "moof" && boxes[i + 1].type == "mdat" && boxes[i + 1].at + boxes[i + 1].size <= cut)
+                    ++before;
+            const QString part = Path(QStringLiteral("cut%1.mp4").arg(cut));
+            QFile out(part);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes.left(int(cut)));
+            out.close();
+            const QString at = QStringLiteral("cut at %1 (%2 whole fragments)").arg(cut).arg(before);
+            std::unique_ptr<CKelFileDescList> list(ListOf(part));
+            QVERIFY2(list->GetAt(0)->GetWidth() > 0, qPrintable(at));
+            if (before == 0)
+                continue;
+            int copied = -1;
+            const QString copy = Download(QStringLiteral("mp4"), QStringLiteral("copy%1").arg(cut), &copied, nullptr, part);
+            QVERIFY2(copied == 0, qPrintable(at));
+            const Probe p = ProbeFile(copy);
+            // A fragment is a second (a key picture a second).
+            QVERIFY2(p.ok && p.duration >= before - 0.1, qPrintable(at + QStringLiteral(": %1 s").arg(p.duration)));
+        }
     }
 
     void listDownloadJoinsTheFiles()

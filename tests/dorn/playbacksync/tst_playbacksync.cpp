@@ -17,12 +17,15 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include <test/FrameStamp.h>
 #include <test/KelClockTest.h>
 #include <test/KelPlayerTest.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -92,6 +95,7 @@ class TestPlaybackSync : public QObject
     unsigned m_devId = 0, m_cloudId = 0;
     QList<std::shared_ptr<CKelFileDescList>> m_files; // per channel: 09:00-10:00, 10:00-11:00
 
+    QTemporaryDir m_shots;
     DORN_HANDLE h() const { return m_store->h; }
 
     CKelTime At(int hour, int minute = 0, int second = 0) const
@@ -125,6 +129,26 @@ class TestPlaybackSync : public QObject
     {
         m.SetWindowChannel(w, 100 + c, group, int(m_devId), c);
         m.SetWindowFiles(w, new CKelFileDescList(*m_files[c - 1]));
+    }
+
+    // The recorded time the picture a window shows carries (its stamp), -1 without one.
+    qint64 StampOf(CDisplayManager& m, int w)
+    {
+        void* player = m.GetWindowPlayer(w);
+        if (!player)
+            return -1;
+        static int n = 0;
+        const QString file = m_shots.filePath(QStringLiteral("shot%1.bmp").arg(++n));
+        CKelString saved;
+        if (KelPlayerSnapshot(player, 0, file.toLocal8Bit().constData(), saved, 35) != 0)
+            return -1;
+        const QImage shot = QImage(saved.ToQString()).convertToFormat(QImage::Format_RGB888);
+        QFile::remove(saved.ToQString());
+        FrameStamp::Stamp stamp;
+        if (shot.isNull() || !FrameStamp::Decode(shot.constBits() + 1, shot.width(), shot.height(), shot.bytesPerLine(), 3, &stamp)
+            || !stamp.recorded)
+            return -1;
+        return stamp.timeMs;
     }
 
     int Open(CDisplayManager& m, int w, int c, CKelTime t, const char* key = nullptr)
@@ -790,6 +814,101 @@ private slots:
         QCOMPARE(calls.last(), QStringLiteral("Resume"));
         QCOMPARE(r.m->GetPlayDirection(0), 1);
         QCOMPARE(r.m->GetSpeedLevel(0), 0);
+    }
+
+    // Backward play of device recordings, alone and in step: every window's pictures go back,
+    // picture after picture at the speed asked, and the windows of a task stop on one picture.
+    void playReverseGoesBackward_data()
+    {
+        QTest::addColumn<bool>("sync");
+        QTest::addColumn<int>("level");
+        QTest::newRow("alone 1x") << false << 0;
+        QTest::newRow("alone 2x") << false << 1;
+        QTest::newRow("alone 4x") << false << 2;
+        QTest::newRow("in step 1x") << true << 0;
+        QTest::newRow("in step 4x") << true << 2;
+    }
+    void playReverseGoesBackward()
+    {
+        QFETCH(bool, sync);
+        QFETCH(int, level);
+        Rig r = MakeRig();
+        const int windows = sync ? 4 : 1;
+        for (int w = 0; w < windows; ++w)
+            QCOMPARE(Open(*r.m, w, w + 1, At(9, 30)), 0);
+        if (sync) {
+            CKelTime at = At(9, 30);
+            QCOMPARE(r.m->SetSync(&at, true), 0);
+        }
+        r.m->SetSelectedWindow(0);
+        for (int w = 0; w < windows; ++w)
+            QTRY_VERIFY_WITH_TIMEOUT(StampOf(*r.m, w) >= At(9, 30, 2).GetTimeMS(), 30000);
+        r.m->PlayReverse(0);
+        QCOMPARE(r.m->GetPlayDirection(0), -1);
+        // The speed holds backward too (the result tells only of the forward step, not taken).
+        if (level) {
+            r.m->SetSpeed(sync ? -1 : 0, level);
+            QCOMPARE(r.m->GetSpeedLevel(0), level);
+            QCOMPARE(r.m->GetPlayDirection(0), -1);
+        }
+        // Distinct pictures seen over two seconds: each earlier than the one before.
+        QList<qint64> seen;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000) {
+            const qint64 s = StampOf(*r.m, 0);
+            if (s > 0 && (seen.isEmpty() || s != seen.last()))
+                seen << s;
+            QTest::qWait(15);
+        }
+        QVERIFY2(seen.size() >= 8, qPrintable(QString::number(seen.size())));
+        int rises = 0;
+        for (int i = 1; i < seen.size(); ++i)
+            rises += seen[i] > seen[i - 1] ? 1 : 0;
+        QCOMPARE(rises, 0);
+        // At the speed asked, give or take the start (the first span is fetched meanwhile).
+        const qint64 went = seen.first() - seen.last();
+        QVERIFY2(went >= 700 * (1 << level), qPrintable(QString::number(went)));
+        if (sync) {
+            QCOMPARE(r.m->SetPause(-1, true), 0);
+            QTest::qWait(300);
+            QList<qint64> shown;
+            for (int w = 0; w < windows; ++w)
+                shown << StampOf(*r.m, w);
+            const qint64 spread = *std::max_element(shown.begin(), shown.end()) - *std::min_element(shown.begin(), shown.end());
+            QVERIFY2(!shown.contains(-1) && spread <= 100, qPrintable(QString::number(spread))); // one picture at 10 fps
+        }
+    }
+
+    // A refused change of direction leaves every window as it was: no speed change, no resume,
+    // and the pictures go on forward.
+    void refusedReverseLeavesTheWindows_data()
+    {
+        QTest::addColumn<bool>("sync");
+        QTest::newRow("alone") << false;
+        QTest::newRow("in step") << true;
+    }
+    void refusedReverseLeavesTheWindows()
+    {
+        QFETCH(bool, sync);
+        Rig r = MakeRig();
+        QCOMPARE(Open(*r.m, 0, 1, At(9, 40)), 0);
+        QCOMPARE(Open(*r.m, 1, 2, At(9, 40)), 0);
+        if (sync) {
+            CKelTime at = At(9, 40);
+            QCOMPARE(r.m->SetSync(&at, true), 0);
+        }
+        r.m->SetSelectedWindow(0);
+        QCOMPARE(r.m->SetSpeed(sync ? -1 : 0, 1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(StampOf(*r.m, 0) >= At(9, 40, 1).GetTimeMS(), 30000);
+        KelPlayerTest::StartLog();
+        KelPlayerTest::FailNext(sync ? "TaskSetPlayBackMode" : "SetPlayBackMode", -10);
+        r.m->PlayReverse(0);
+        QCOMPARE(KelPlayerTest::Calls(), QStringList{sync ? "TaskSetPlayBackMode -1" : "SetPlayBackMode -1"});
+        QCOMPARE(r.m->GetPlayDirection(0), 1);
+        QCOMPARE(r.m->GetSpeedLevel(0), 1);
+        const qint64 a = StampOf(*r.m, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(StampOf(*r.m, 0) > a + 500, 10000);
     }
 
     void checkFileEndSeeksToTheNextFile_data()

@@ -153,7 +153,9 @@ void CDisplayManager::PlayReverse(int window)
 {
     const int target = m_sync ? -1 : window;
     if (GetPlayDirection(window) == 1) {
-        SetPlayBackMode(target, -1);
+        // Refused (a window that cannot play backward): the windows stay as they were.
+        if (SetPlayBackMode(target, -1) != 0)
+            return;
         SetSpeed(target, 0);
     }
     Resume(target);
