@@ -2,7 +2,7 @@
 
 #include "CommandChannel.h"
 #include "PanelUtils.h"
-#include "WindowDrag.h"
+#include "PanelWindow.h"
 #include "ui_BriskApplication.h"
 
 #include <SightInfra/Customization.h>
@@ -21,7 +21,6 @@
 #include <QIntValidator>
 #include <QListView>
 #include <QLoggingCategory>
-#include <QMenu>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -126,18 +125,8 @@ void BriskApplication::InitEventWindow()
     m_ui->m_editmaxdevnum->setValidator(m_validator);
     m_ui->m_editmaxpicday->setValidator(m_validator);
     m_ui->m_editmaxevtrows->setValidator(m_validator);
-    new WindowDrag(this, m_ui->titleWidget, [this] { OnMaximize(); });
-    for (QPushButton* b : {m_ui->BtnClose, m_ui->BtnMaximize, m_ui->BtnMinimize})
-        b->setFixedSize(16, 16);
-    // Without a tray a hidden standalone window could not come back: it keeps its close button
-    // hidden and its minimise button minimises.
-    if (m_standalone)
-        m_ui->BtnClose->hide();
-    else
-        m_ui->BtnMinimize->hide();
-    connect(m_ui->BtnClose, &QPushButton::clicked, this, &BriskApplication::OnMinimize);
-    connect(m_ui->BtnMinimize, &QPushButton::clicked, this, &BriskApplication::OnMinimize);
-    connect(m_ui->BtnMaximize, &QPushButton::clicked, this, &BriskApplication::OnMaximize);
+    PanelWindow::InitTitleBar(this, {m_ui->titleWidget, m_ui->BtnClose, m_ui->BtnMaximize, m_ui->BtnMinimize}, m_standalone,
+                              [this] { OnMinimize(); }, [this] { OnMaximize(); });
     connect(m_ui->m_editmaxevtrows, &QLineEdit::editingFinished, this, &BriskApplication::OnMaxEventRowsEdited);
     connect(m_ui->m_btnsave, &QPushButton::clicked, this, &BriskApplication::SaveEventHostSettings);
     connect(m_ui->m_btnrefresh, &QPushButton::clicked, this, &BriskApplication::LoadEventHostSettings);
@@ -187,18 +176,13 @@ void BriskApplication::InitDeviceTable()
 
 void BriskApplication::CreateTrayIcon()
 {
-    m_configAction = new QAction(QObject::tr("K3740_Config"), this);
-    connect(m_configAction, &QAction::triggered, this, &QWidget::showNormal);
-    m_exitAction = new QAction(QObject::tr("K3740_Exit"), this);
-    connect(m_exitAction, &QAction::triggered, this, &BriskApplication::OnExitApp);
-    auto* menu = new QMenu(this);
-    menu->addAction(m_configAction);
-    menu->addAction(m_exitAction);
-    m_tray = new QSystemTrayIcon(this);
-    m_tray->setIcon(QIcon(QStringLiteral(":res/vmsevent/image/Brisk.ico")));
-    m_tray->setToolTip(PanelUtils::CustomDisplayName(QStringLiteral("SightEvents")));
-    m_tray->setContextMenu(menu);
-    connect(m_tray, &QSystemTrayIcon::activated, this, &BriskApplication::OnSystemTrayActivate);
+    const PanelWindow::Tray tray = PanelWindow::CreateTray(
+        this, QObject::tr("K3740_Config"), QObject::tr("K3740_Exit"), QStringLiteral(":res/vmsevent/image/Brisk.ico"),
+        PanelUtils::CustomDisplayName(QStringLiteral("SightEvents")), [this] { OnExitApp(); },
+        [this](QSystemTrayIcon::ActivationReason reason) { OnSystemTrayActivate(reason); });
+    m_tray = tray.icon;
+    m_configAction = tray.config;
+    m_exitAction = tray.exit;
 }
 
 bool BriskApplication::StartEventHost()
@@ -395,26 +379,12 @@ void BriskApplication::ShutdownEventServer()
 
 void BriskApplication::OnMinimize()
 {
-    // A standalone window without a tray could not come back from hiding.
-    if (m_standalone && !QSystemTrayIcon::isSystemTrayAvailable())
-        showMinimized();
-    else
-        hide();
+    PanelWindow::Minimize(this, m_standalone);
 }
 
 void BriskApplication::OnMaximize()
 {
-    if (m_maximised) {
-        showNormal();
-        m_ui->BtnMaximize->setProperty("MaximizeState", false);
-    } else {
-        showMaximized();
-        m_ui->BtnMaximize->setProperty("MaximizeState", true);
-    }
-    m_ui->BtnMaximize->style()->unpolish(m_ui->BtnMaximize);
-    m_ui->BtnMaximize->style()->polish(m_ui->BtnMaximize);
-    m_ui->BtnMaximize->update();
-    m_maximised = !m_maximised;
+    PanelWindow::ToggleMaximized(this, m_ui->BtnMaximize, m_maximised);
 }
 
 void BriskApplication::OnTimer()
@@ -485,10 +455,7 @@ void BriskApplication::OnEditPort()
 
 void BriskApplication::OnSystemTrayActivate(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger)
-        return;
-    showNormal();
-    activateWindow();
+    PanelWindow::ShowOnActivation(this, reason);
 }
 
 // --- Settings page --------------------------------------------------------------------------

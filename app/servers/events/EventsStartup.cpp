@@ -2,12 +2,12 @@
 
 #include "BriskApplication.h"
 #include "PanelUtils.h"
+#include "PanelWindow.h"
 #include "TerminateSignals.h"
 
 #include <PellEvent/PellEService.h>
 #include <Platform/Platform.h>
 #include <SightCore/VMSCloudAccount.h>
-#include <SightInfra/MessageBox.h>
 #include <SightInfra/SingleApp.h>
 #include <SightInfra/VMSUtility.h>
 
@@ -43,12 +43,7 @@ int RunSightEvents(int argc, char** argv, EventsStartupHooks hooks)
     PanelUtils::LoadStyleSheet();
 
     auto guard = std::make_unique<SingleApp>(QStringLiteral("SightEvents"));
-    if (guard->IsRunning()) {
-        const QString text = SingleApp::GetAppName() + QLatin1Char(' ') + QObject::tr("K6859_Runnig");
-        if (hooks.warn)
-            hooks.warn(text);
-        else
-            INFRA::MessageBox::Warning(nullptr, QString(), text);
+    if (PanelWindow::AnotherCopyRuns(*guard, hooks.warn)) {
         PellEInvalidate();
         return -1;
     }
@@ -56,14 +51,7 @@ int RunSightEvents(int argc, char** argv, EventsStartupHooks hooks)
     TerminateSignals::Catch();
     auto* window = new BriskApplication(nullptr, guard.get());
     window->StartEventServer();
-    window->Warden().Init(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), QCoreApplication::applicationPid());
-    QApplication::setQuitOnLastWindowClosed(false);
-    TerminateSignals::Connect(window, [window] { window->ExitWithoutQuestion(); });
-    // Standalone without a tray nothing could show the hidden window.
-    if (window->IsStandalone() && !QSystemTrayIcon::isSystemTrayAvailable())
-        window->show();
-    const int code = hooks.exec ? hooks.exec(*window) : QApplication::exec();
-    delete window;
+    const int code = PanelWindow::RunWindow(window, argc, argv, hooks.exec);
     PellEInvalidate();
     if (code == BriskApplication::RestartCode) {
         // The guard goes first: the new copy must not find this one still holding it.

@@ -4,7 +4,7 @@
 
 #include "CommandChannel.h"
 #include "PanelUtils.h"
-#include "WindowDrag.h"
+#include "PanelWindow.h"
 #include "ui_OrvoRecordServer.h"
 
 #include <KelFS/KelFS.h>
@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLoggingCategory>
-#include <QMenu>
 #include <QPainter>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -149,17 +148,8 @@ void OrvoRecordServer::InitRecorderWindow()
     connect(m_statusTimer, &QTimer::timeout, this, &OrvoRecordServer::OnTimer);
     m_statusTimer->start(1000);
     m_ticks = 0;
-    new WindowDrag(this, m_ui->titleWidget, [this] { OnMaximize(); });
-    m_ui->BtnClose->setFixedSize(16, 16);
-    m_ui->BtnMaximize->setFixedSize(16, 16);
-    m_ui->BtnMinimize->setFixedSize(16, 16);
-    if (m_standalone)
-        m_ui->BtnClose->hide();
-    else
-        m_ui->BtnMinimize->hide();
-    connect(m_ui->BtnClose, &QPushButton::clicked, this, &OrvoRecordServer::OnMinimize);
-    connect(m_ui->BtnMinimize, &QPushButton::clicked, this, &OrvoRecordServer::OnMinimize);
-    connect(m_ui->BtnMaximize, &QPushButton::clicked, this, &OrvoRecordServer::OnMaximize);
+    PanelWindow::InitTitleBar(this, {m_ui->titleWidget, m_ui->BtnClose, m_ui->BtnMaximize, m_ui->BtnMinimize}, m_standalone,
+                              [this] { OnMinimize(); }, [this] { OnMaximize(); });
     connect(m_ui->m_button_edit, &QPushButton::clicked, this, &OrvoRecordServer::OnChangeOrvoPort);
     connect(m_ui->m_check_autoboot, &QCheckBox::clicked, this, &OrvoRecordServer::OnAutoBoot);
     m_ui->m_check_autoboot->setChecked(VMSUtility::AutoRunWithSystem());
@@ -169,18 +159,13 @@ void OrvoRecordServer::InitRecorderWindow()
 
 void OrvoRecordServer::CreateTrayIcon()
 {
-    m_configAction = new QAction(tr("K3740_Config"), this);
-    connect(m_configAction, &QAction::triggered, this, &QWidget::showNormal);
-    m_exitAction = new QAction(tr("K3740_Exit"), this);
-    connect(m_exitAction, &QAction::triggered, this, &OrvoRecordServer::OnExitApp);
-    auto* menu = new QMenu(this);
-    menu->addAction(m_configAction);
-    menu->addAction(m_exitAction);
-    m_tray = new QSystemTrayIcon(this);
-    m_tray->setIcon(QIcon(QStringLiteral(":res/vmsrecord/image/Orvo.ico")));
-    m_tray->setToolTip(PanelUtils::CustomDisplayName(QStringLiteral("RecorderServer")));
-    m_tray->setContextMenu(menu);
-    connect(m_tray, &QSystemTrayIcon::activated, this, &OrvoRecordServer::OnSystemTrayActivate);
+    const PanelWindow::Tray tray = PanelWindow::CreateTray(
+        this, tr("K3740_Config"), tr("K3740_Exit"), QStringLiteral(":res/vmsrecord/image/Orvo.ico"),
+        PanelUtils::CustomDisplayName(QStringLiteral("RecorderServer")), [this] { OnExitApp(); },
+        [this](QSystemTrayIcon::ActivationReason reason) { OnSystemTrayActivate(reason); });
+    m_tray = tray.icon;
+    m_configAction = tray.config;
+    m_exitAction = tray.exit;
 }
 
 void OrvoRecordServer::RemoveTrayIcon()
@@ -282,34 +267,17 @@ void OrvoRecordServer::OnCbLanguageChanged(QString curLanguage)
 
 void OrvoRecordServer::OnSystemTrayActivate(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger)
-        return;
-    showNormal();
-    activateWindow();
+    PanelWindow::ShowOnActivation(this, reason);
 }
 
 void OrvoRecordServer::OnMinimize()
 {
-    // Without a tray nothing could bring a hidden standalone window back.
-    if (m_standalone && !QSystemTrayIcon::isSystemTrayAvailable())
-        showMinimized();
-    else
-        hide();
+    PanelWindow::Minimize(this, m_standalone);
 }
 
 void OrvoRecordServer::OnMaximize()
 {
-    if (m_maximised) {
-        showNormal();
-        m_ui->BtnMaximize->setProperty("MaximizeState", false);
-    } else {
-        showMaximized();
-        m_ui->BtnMaximize->setProperty("MaximizeState", true);
-    }
-    m_ui->BtnMaximize->style()->unpolish(m_ui->BtnMaximize);
-    m_ui->BtnMaximize->style()->polish(m_ui->BtnMaximize);
-    m_ui->BtnMaximize->update();
-    m_maximised = !m_maximised;
+    PanelWindow::ToggleMaximized(this, m_ui->BtnMaximize, m_maximised);
 }
 
 void OrvoRecordServer::closeEvent(QCloseEvent* event)

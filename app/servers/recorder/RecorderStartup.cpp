@@ -2,12 +2,12 @@
 
 #include "OrvoRecordServer.h"
 #include "PanelUtils.h"
+#include "PanelWindow.h"
 #include "TerminateSignals.h"
 
 #include <PellRecord/PellRecord.h>
 #include <SightCore/VMSCloudAccount.h>
 #include <SightInfra/CrashCoreDump.h>
-#include <SightInfra/MessageBox.h>
 #include <SightInfra/SingleApp.h>
 #include <SightInfra/VMSUtility.h>
 
@@ -55,12 +55,7 @@ int RunSightRecorder(int argc, char** argv, RecorderStartupHooks hooks)
     PanelUtils::LoadStyleSheet();
 
     SingleApp guard(QStringLiteral("SightRecorder"));
-    if (guard.IsRunning()) {
-        const QString text = SingleApp::GetAppName() + QLatin1Char(' ') + QObject::tr("K6859_Runnig");
-        if (hooks.warn)
-            hooks.warn(text);
-        else
-            INFRA::MessageBox::Warning(nullptr, QString(), text);
+    if (PanelWindow::AnotherCopyRuns(guard, hooks.warn)) {
         PellRecInvalidate();
         return -1;
     }
@@ -68,14 +63,7 @@ int RunSightRecorder(int argc, char** argv, RecorderStartupHooks hooks)
     TerminateSignals::Catch();
     auto* window = new OrvoRecordServer(nullptr);
     window->SetSingleApp(&guard);
-    window->Warden().Init(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), QCoreApplication::applicationPid());
-    QApplication::setQuitOnLastWindowClosed(false);
-    TerminateSignals::Connect(window, [window] { window->ExitWithoutQuestion(); });
-    // Standalone without a tray, nothing else could show the window.
-    if (window->IsStandalone() && !QSystemTrayIcon::isSystemTrayAvailable())
-        window->show();
-    const int code = hooks.exec ? hooks.exec(*window) : QApplication::exec();
-    delete window;
+    const int code = PanelWindow::RunWindow(window, argc, argv, hooks.exec);
     PellRecInvalidate();
     return code;
 }
