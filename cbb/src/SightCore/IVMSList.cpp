@@ -46,6 +46,69 @@ bool ParseObject(const std::string& json, QJsonObject& out)
     return true;
 }
 
+// The list and the array hold their items alike, one reference each; what follows is theirs
+// in common.
+
+int AddItem(QVector<IVMSData*>& items, IVMSData* data)
+{
+    if (!data)
+        return -1;
+    data->AddRef();
+    items.append(data);
+    return items.size();
+}
+
+void ReleaseItems(QVector<IVMSData*>& items)
+{
+    const QVector<IVMSData*> gone = std::exchange(items, {});
+    for (IVMSData* d : gone)
+        d->Release();
+}
+
+// Copies src, a container of the same kind, into self: its items duplicated, each copied with mode.
+template <class Container>
+int CopyItems(Container& self, QVector<IVMSData*>& items, const IVMSData* src, int mode)
+{
+    const Container* other = VMSDataCast<Container>(const_cast<IVMSData*>(src));
+    if (!other)
+        return -1;
+    if (other == &self)
+        return 0;
+    self.Clear();
+    for (IVMSData* d : other->GetTable()) {
+        IVMSData* copy = d->Duplicate();
+        copy->Copy(d, mode);
+        items.append(copy);
+    }
+    return 0;
+}
+
+// The container's items replaced by those of obj's "items", where it has them.
+template <class Container>
+void ReplaceItemsFromJson(Container& self, const QJsonObject& obj)
+{
+    if (!obj.contains("items"))
+        return;
+    self.Clear();
+    ItemsFromJson(obj.value("items").toArray(), [&self](IVMSData* d) { self.Add(d); });
+}
+
+template <class Container>
+std::string JsonString(const Container& self)
+{
+    return QJsonDocument(self.ToJson()).toJson(QJsonDocument::Compact).toStdString();
+}
+
+template <class Container>
+int LoadJson(Container& self, const std::string& json)
+{
+    QJsonObject obj;
+    if (!ParseObject(json, obj))
+        return -1;
+    self.Clear();
+    return self.FromJson(obj);
+}
+
 } // namespace
 
 IVMSList::~IVMSList()
@@ -55,11 +118,7 @@ IVMSList::~IVMSList()
 
 int IVMSList::Add(IVMSData* data, bool, bool)
 {
-    if (!data)
-        return -1;
-    data->AddRef();
-    m_items.append(data);
-    return m_items.size();
+    return AddItem(m_items, data);
 }
 
 IVMSData* IVMSList::GetDataByIndex(int index) const
@@ -98,25 +157,12 @@ int IVMSList::Get(IVMSArray& out, int, bool) const
 
 void IVMSList::Clear()
 {
-    const QVector<IVMSData*> items = std::exchange(m_items, {});
-    for (IVMSData* d : items)
-        d->Release();
+    ReleaseItems(m_items);
 }
 
 int IVMSList::Copy(const IVMSData* src, int mode)
 {
-    const IVMSList* other = VMSDataCast<IVMSList>(const_cast<IVMSData*>(src));
-    if (!other)
-        return -1;
-    if (other == this)
-        return 0;
-    Clear();
-    for (IVMSData* d : other->m_items) {
-        IVMSData* copy = d->Duplicate();
-        copy->Copy(d, mode);
-        m_items.append(copy);
-    }
-    return 0;
+    return CopyItems<IVMSList>(*this, m_items, src, mode);
 }
 
 bool IVMSList::Equals(const IVMSData* other) const
@@ -146,25 +192,18 @@ QJsonObject IVMSList::ToJson() const
 int IVMSList::FromJson(const QJsonObject& obj)
 {
     IVMSData::FromJson(obj);
-    if (obj.contains("items")) {
-        Clear();
-        ItemsFromJson(obj.value("items").toArray(), [this](IVMSData* d) { Add(d); });
-    }
+    ReplaceItemsFromJson(*this, obj);
     return 0;
 }
 
 std::string IVMSList::ToJsonString() const
 {
-    return QJsonDocument(ToJson()).toJson(QJsonDocument::Compact).toStdString();
+    return JsonString(*this);
 }
 
 int IVMSList::LoadJsonString(const std::string& json)
 {
-    QJsonObject obj;
-    if (!ParseObject(json, obj))
-        return -1;
-    Clear();
-    return FromJson(obj);
+    return LoadJson(*this, json);
 }
 
 IVMSArray::~IVMSArray()
@@ -174,11 +213,7 @@ IVMSArray::~IVMSArray()
 
 int IVMSArray::Add(IVMSData* data)
 {
-    if (!data)
-        return -1;
-    data->AddRef();
-    m_items.append(data);
-    return m_items.size();
+    return AddItem(m_items, data);
 }
 
 int IVMSArray::Insert(int index, IVMSData* data)
@@ -229,25 +264,12 @@ int IVMSArray::Replace(IVMSData* oldData, IVMSData* newData)
 
 void IVMSArray::Clear()
 {
-    const QVector<IVMSData*> items = std::exchange(m_items, {});
-    for (IVMSData* d : items)
-        d->Release();
+    ReleaseItems(m_items);
 }
 
 int IVMSArray::Copy(const IVMSData* src, int mode)
 {
-    const IVMSArray* other = VMSDataCast<IVMSArray>(const_cast<IVMSData*>(src));
-    if (!other)
-        return -1;
-    if (other == this)
-        return 0;
-    Clear();
-    for (IVMSData* d : other->m_items) {
-        IVMSData* copy = d->Duplicate();
-        copy->Copy(d, mode);
-        m_items.append(copy);
-    }
-    return 0;
+    return CopyItems<IVMSArray>(*this, m_items, src, mode);
 }
 
 IVMSData* IVMSArray::Duplicate() const
@@ -265,23 +287,16 @@ QJsonObject IVMSArray::ToJson() const
 int IVMSArray::FromJson(const QJsonObject& obj)
 {
     IVMSData::FromJson(obj);
-    if (obj.contains("items")) {
-        Clear();
-        ItemsFromJson(obj.value("items").toArray(), [this](IVMSData* d) { Add(d); });
-    }
+    ReplaceItemsFromJson(*this, obj);
     return 0;
 }
 
 std::string IVMSArray::ToJsonString() const
 {
-    return QJsonDocument(ToJson()).toJson(QJsonDocument::Compact).toStdString();
+    return JsonString(*this);
 }
 
 int IVMSArray::LoadJsonString(const std::string& json)
 {
-    QJsonObject obj;
-    if (!ParseObject(json, obj))
-        return -1;
-    Clear();
-    return FromJson(obj);
+    return LoadJson(*this, json);
 }

@@ -14,6 +14,103 @@
 
 namespace Dorn {
 
+namespace {
+
+// A record's fields in its group of the settings file. Each record names its fields once (the
+// *Fields functions below) for reading and for writing alike; a read keeps a field's value where
+// the file has none, and a bounded number is kept within its bounds.
+class FieldReader
+{
+public:
+    FieldReader(QSettings& s, const QString& group) : m_s(s) { m_s.beginGroup(group); }
+    ~FieldReader() { m_s.endGroup(); }
+    void operator()(const char* key, int& v) { v = m_s.value(QLatin1String(key), v).toInt(); }
+    void operator()(const char* key, bool& v) { v = m_s.value(QLatin1String(key), v).toBool(); }
+    void operator()(const char* key, QString& v) { v = m_s.value(QLatin1String(key), v).toString(); }
+    void operator()(const char* key, int& v, int low, int high)
+    {
+        v = qBound(low, m_s.value(QLatin1String(key), v).toInt(), high);
+    }
+
+private:
+    QSettings& m_s;
+};
+
+class FieldWriter
+{
+public:
+    FieldWriter(QSettings& s, const QString& group) : m_s(s) { m_s.beginGroup(group); }
+    ~FieldWriter() { m_s.endGroup(); }
+    template <class T>
+    void operator()(const char* key, const T& v)
+    {
+        m_s.setValue(QLatin1String(key), v);
+    }
+    void operator()(const char* key, const int& v, int, int) { m_s.setValue(QLatin1String(key), v); }
+
+private:
+    QSettings& m_s;
+};
+
+template <class Record, class Io>
+void CommonFields(Record& r, Io&& io)
+{
+    io("logKeepDays", r.logKeepDays, 1, 7);
+    io("startWithSystem", r.startWithSystem);
+    io("startWithLastState", r.startWithLastState);
+    io("autoFullScreen", r.autoFullScreen);
+    io("verifyOnExit", r.verifyOnExit);
+}
+
+template <class Record, class Io>
+void FileSaveFields(Record& r, Io&& io)
+{
+    io("recordPath", r.recordPath);
+    io("videoNameRule", r.videoNameRule);
+    io("savePath", r.savePath);
+    io("picturePath", r.picturePath);
+    io("pictureNameRule", r.pictureNameRule);
+    io("snapshotPath", r.snapshotPath);
+}
+
+template <class Record, class Io>
+void VideoFields(Record& r, Io&& io)
+{
+    io("recordformat", r.recordFormat);
+    io("picformat", r.pictureFormat);
+    io("videoratio", r.displayScale);
+    io("quality", r.playQuality);
+    io("framerate", r.frameRate);
+    io("recfileduration", r.recordFileMinutes);
+    io("harddecoder", r.hardDecoder);
+    io("smartreg", r.showSmartRules);
+    io("playmode", r.playMode);
+    io("playdelay", r.playDelay);
+    io("snapshotinterval", r.snapshotInterval);
+    io("snapshots", r.snapshotCount);
+    io("audiooutput", r.audioOutput);
+    io("audioinput", r.audioInput);
+}
+
+template <class Record, class Io>
+void PlaybackFields(Record& r, Io&& io)
+{
+    io("recordformat", r.recordFormat);
+    io("mergemode", r.mergeMode);
+    io("source", r.playbackSource);
+    io("eventplaytime", r.eventPlaySeconds);
+    io("recorderpriority", r.recorderPriority);
+    io("offpreview", r.previewOffDuringPlayback);
+    io("smartrecord", r.smartRecordPlayback);
+    io("skipnonfocus", r.skipNonFocus);
+    io("nonfocusspeed", r.nonFocusSpeed);
+    io("focusspeed", r.focusSpeed);
+    io("advance", r.leadSeconds, 0, 600);
+    io("delay", r.lagSeconds, 0, 600);
+}
+
+} // namespace
+
 int OptionRecord::save()
 {
     if (m_file.isEmpty())
@@ -48,25 +145,13 @@ void CommonOption::reset(bool withSave)
 
 void CommonOption::Read(QSettings& s)
 {
-    s.beginGroup(QStringLiteral("CommonOption"));
-    logKeepDays = qBound(1, s.value(QStringLiteral("logKeepDays"), logKeepDays).toInt(), 7);
-    startWithSystem = s.value(QStringLiteral("startWithSystem"), startWithSystem).toBool();
-    startWithLastState = s.value(QStringLiteral("startWithLastState"), startWithLastState).toBool();
-    autoFullScreen = s.value(QStringLiteral("autoFullScreen"), autoFullScreen).toBool();
-    verifyOnExit = s.value(QStringLiteral("verifyOnExit"), verifyOnExit).toBool();
-    s.endGroup();
+    CommonFields(*this, FieldReader(s, QStringLiteral("CommonOption")));
     m_lastRun.Read(s);
 }
 
 void CommonOption::Write(QSettings& s) const
 {
-    s.beginGroup(QStringLiteral("CommonOption"));
-    s.setValue(QStringLiteral("logKeepDays"), logKeepDays);
-    s.setValue(QStringLiteral("startWithSystem"), startWithSystem);
-    s.setValue(QStringLiteral("startWithLastState"), startWithLastState);
-    s.setValue(QStringLiteral("autoFullScreen"), autoFullScreen);
-    s.setValue(QStringLiteral("verifyOnExit"), verifyOnExit);
-    s.endGroup();
+    CommonFields(*this, FieldWriter(s, QStringLiteral("CommonOption")));
     m_lastRun.Write(s);
 }
 
@@ -159,26 +244,12 @@ void FileSaveOption::reset(bool withSave)
 
 void FileSaveOption::Read(QSettings& s)
 {
-    s.beginGroup(QStringLiteral("FileSaveOption"));
-    recordPath = s.value(QStringLiteral("recordPath"), recordPath).toString();
-    videoNameRule = s.value(QStringLiteral("videoNameRule"), videoNameRule).toInt();
-    savePath = s.value(QStringLiteral("savePath"), savePath).toString();
-    picturePath = s.value(QStringLiteral("picturePath"), picturePath).toString();
-    pictureNameRule = s.value(QStringLiteral("pictureNameRule"), pictureNameRule).toInt();
-    snapshotPath = s.value(QStringLiteral("snapshotPath"), snapshotPath).toString();
-    s.endGroup();
+    FileSaveFields(*this, FieldReader(s, QStringLiteral("FileSaveOption")));
 }
 
 void FileSaveOption::Write(QSettings& s) const
 {
-    s.beginGroup(QStringLiteral("FileSaveOption"));
-    s.setValue(QStringLiteral("recordPath"), recordPath);
-    s.setValue(QStringLiteral("videoNameRule"), videoNameRule);
-    s.setValue(QStringLiteral("savePath"), savePath);
-    s.setValue(QStringLiteral("picturePath"), picturePath);
-    s.setValue(QStringLiteral("pictureNameRule"), pictureNameRule);
-    s.setValue(QStringLiteral("snapshotPath"), snapshotPath);
-    s.endGroup();
+    FileSaveFields(*this, FieldWriter(s, QStringLiteral("FileSaveOption")));
 }
 
 void VideoOption::reset(bool withSave)
@@ -203,42 +274,12 @@ void VideoOption::reset(bool withSave)
 
 void VideoOption::Read(QSettings& s)
 {
-    s.beginGroup(QStringLiteral("VideoOption"));
-    recordFormat = s.value(QStringLiteral("recordformat"), recordFormat).toInt();
-    pictureFormat = s.value(QStringLiteral("picformat"), pictureFormat).toInt();
-    displayScale = s.value(QStringLiteral("videoratio"), displayScale).toInt();
-    playQuality = s.value(QStringLiteral("quality"), playQuality).toInt();
-    frameRate = s.value(QStringLiteral("framerate"), frameRate).toInt();
-    recordFileMinutes = s.value(QStringLiteral("recfileduration"), recordFileMinutes).toInt();
-    hardDecoder = s.value(QStringLiteral("harddecoder"), hardDecoder).toInt();
-    showSmartRules = s.value(QStringLiteral("smartreg"), showSmartRules).toBool();
-    playMode = s.value(QStringLiteral("playmode"), playMode).toInt();
-    playDelay = s.value(QStringLiteral("playdelay"), playDelay).toInt();
-    snapshotInterval = s.value(QStringLiteral("snapshotinterval"), snapshotInterval).toInt();
-    snapshotCount = s.value(QStringLiteral("snapshots"), snapshotCount).toInt();
-    audioOutput = s.value(QStringLiteral("audiooutput"), audioOutput).toString();
-    audioInput = s.value(QStringLiteral("audioinput"), audioInput).toString();
-    s.endGroup();
+    VideoFields(*this, FieldReader(s, QStringLiteral("VideoOption")));
 }
 
 void VideoOption::Write(QSettings& s) const
 {
-    s.beginGroup(QStringLiteral("VideoOption"));
-    s.setValue(QStringLiteral("recordformat"), recordFormat);
-    s.setValue(QStringLiteral("picformat"), pictureFormat);
-    s.setValue(QStringLiteral("videoratio"), displayScale);
-    s.setValue(QStringLiteral("quality"), playQuality);
-    s.setValue(QStringLiteral("framerate"), frameRate);
-    s.setValue(QStringLiteral("recfileduration"), recordFileMinutes);
-    s.setValue(QStringLiteral("harddecoder"), hardDecoder);
-    s.setValue(QStringLiteral("smartreg"), showSmartRules);
-    s.setValue(QStringLiteral("playmode"), playMode);
-    s.setValue(QStringLiteral("playdelay"), playDelay);
-    s.setValue(QStringLiteral("snapshotinterval"), snapshotInterval);
-    s.setValue(QStringLiteral("snapshots"), snapshotCount);
-    s.setValue(QStringLiteral("audiooutput"), audioOutput);
-    s.setValue(QStringLiteral("audioinput"), audioInput);
-    s.endGroup();
+    VideoFields(*this, FieldWriter(s, QStringLiteral("VideoOption")));
 }
 
 void PlaybackOption::reset(bool withSave)
@@ -261,38 +302,12 @@ void PlaybackOption::reset(bool withSave)
 
 void PlaybackOption::Read(QSettings& s)
 {
-    s.beginGroup(QStringLiteral("PlaybackOption"));
-    recordFormat = s.value(QStringLiteral("recordformat"), recordFormat).toInt();
-    mergeMode = s.value(QStringLiteral("mergemode"), mergeMode).toInt();
-    playbackSource = s.value(QStringLiteral("source"), playbackSource).toInt();
-    eventPlaySeconds = s.value(QStringLiteral("eventplaytime"), eventPlaySeconds).toInt();
-    recorderPriority = s.value(QStringLiteral("recorderpriority"), recorderPriority).toBool();
-    previewOffDuringPlayback = s.value(QStringLiteral("offpreview"), previewOffDuringPlayback).toBool();
-    smartRecordPlayback = s.value(QStringLiteral("smartrecord"), smartRecordPlayback).toBool();
-    skipNonFocus = s.value(QStringLiteral("skipnonfocus"), skipNonFocus).toBool();
-    nonFocusSpeed = s.value(QStringLiteral("nonfocusspeed"), nonFocusSpeed).toInt();
-    focusSpeed = s.value(QStringLiteral("focusspeed"), focusSpeed).toInt();
-    leadSeconds = qBound(0, s.value(QStringLiteral("advance"), leadSeconds).toInt(), 600);
-    lagSeconds = qBound(0, s.value(QStringLiteral("delay"), lagSeconds).toInt(), 600);
-    s.endGroup();
+    PlaybackFields(*this, FieldReader(s, QStringLiteral("PlaybackOption")));
 }
 
 void PlaybackOption::Write(QSettings& s) const
 {
-    s.beginGroup(QStringLiteral("PlaybackOption"));
-    s.setValue(QStringLiteral("recordformat"), recordFormat);
-    s.setValue(QStringLiteral("mergemode"), mergeMode);
-    s.setValue(QStringLiteral("source"), playbackSource);
-    s.setValue(QStringLiteral("eventplaytime"), eventPlaySeconds);
-    s.setValue(QStringLiteral("recorderpriority"), recorderPriority);
-    s.setValue(QStringLiteral("offpreview"), previewOffDuringPlayback);
-    s.setValue(QStringLiteral("smartrecord"), smartRecordPlayback);
-    s.setValue(QStringLiteral("skipnonfocus"), skipNonFocus);
-    s.setValue(QStringLiteral("nonfocusspeed"), nonFocusSpeed);
-    s.setValue(QStringLiteral("focusspeed"), focusSpeed);
-    s.setValue(QStringLiteral("advance"), leadSeconds);
-    s.setValue(QStringLiteral("delay"), lagSeconds);
-    s.endGroup();
+    PlaybackFields(*this, FieldWriter(s, QStringLiteral("PlaybackOption")));
 }
 
 } // namespace Dorn
