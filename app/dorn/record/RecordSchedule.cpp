@@ -3,7 +3,6 @@
 #include "record/ScheduleCommon.h"
 
 #include <SightCore/VMSDataREC.h>
-#include <SightInfra/CTimeLineScale.h>
 #include <SightInfra/CTimeLineWidget.h>
 #include <SightInfra/CWeekCopyTo.h>
 #include <KelBase/KelRefPtr.h>
@@ -63,14 +62,7 @@ RecordSchedule::~RecordSchedule()
 void RecordSchedule::BuildForm()
 {
     resize(1247, 903);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(3, 3, 3, 3);
-    m_area = new QWidget(this);
-    m_area->setObjectName(QStringLiteral("m_widget_schdule"));
-    outer->addWidget(m_area);
-    auto* column = new QVBoxLayout(m_area);
-    column->setSpacing(8);
-    column->setContentsMargins(3, 3, 3, 3);
+    QVBoxLayout* column = MakeFrame(this, m_area);
 
     auto* tools = new QHBoxLayout;
     m_deleteAll = MakeButton(m_area, QStringLiteral("m_buttonDeleteAll"), Icon::Clear, QString());
@@ -91,9 +83,7 @@ void RecordSchedule::BuildForm()
     auto* scale = new QHBoxLayout;
     m_allEdit = MakeButton(m_area, QStringLiteral("m_buttonAllEdit"), Icon::Lock, QString(), true);
     m_labelWeek = MakeLabel(m_area, QStringLiteral("m_labelWeek"), 60, 25);
-    auto* ruler = new CTimeLineScale(m_area);
-    ruler->setObjectName(QStringLiteral("m_TimeLineDrawSun_3"));
-    ruler->setMinimumSize(500, 25);
+    QWidget* ruler = MakeRuler(m_area);
     scale->addWidget(m_allEdit);
     scale->addWidget(m_labelWeek);
     scale->addWidget(ruler, 1);
@@ -116,14 +106,8 @@ void RecordSchedule::BuildForm()
         auto* line = new QHBoxLayout;
         m_dayLock[d] = MakeButton(m_area, QStringLiteral("m_button%1Edit").arg(tag), Icon::Lock, QString(), true);
         m_dayLabel[d] = MakeLabel(m_area, QStringLiteral("m_label%1").arg(tag), 60, 25);
-        auto* stack = new QVBoxLayout;
+        QVBoxLayout* stack = MakeDayRows(m_area, d);
         stack->setObjectName(d == 3 ? QStringLiteral("verticalLayoutWed") : QStringLiteral("m_verticalLayout%1").arg(tag));
-        stack->setSpacing(0);
-        for (int t = 0; t < Types; ++t) {
-            auto* row = new CTimeLineWidget(m_area, QColor(QStringLiteral("#8ed463")));
-            row->setObjectName(RowName(d, t));
-            stack->addWidget(row);
-        }
         m_dayDraw[d] = MakeButton(m_area, QStringLiteral("m_button%1DrawAll").arg(tag), Icon::Draw, QString());
         m_dayClear[d] = MakeButton(m_area, QStringLiteral("m_button%1DeleteAll").arg(tag), Icon::Clear, QString());
         m_dayCopy[d] = MakeButton(m_area, QStringLiteral("m_button%1Copy").arg(tag), Icon::Copy, QString());
@@ -146,11 +130,7 @@ void RecordSchedule::InitTimeLines()
             m_rows[d][t] = row;
             if (t == 2)
                 row->SetTimeRecord(true);
-            row->SetColor(PeriodColor(t));
-            row->SetDisableColor(DisabledColor(t));
-            row->InitUI();
-            row->setFixedHeight(20);
-            row->setMinimumWidth(500);
+            InitRow(row, t);
             row->installEventFilter(this);
         }
     }
@@ -203,14 +183,7 @@ void RecordSchedule::InitText()
         m_dayCopy[d]->setToolTip(tr("K3790_CopyTo"));
     }
     m_labelWeek->setText(tr("K3755_Week"));
-    // One width for the day labels and the scale's label, so that rows and scale line up.
-    int w = 60;
-    for (QLabel* l : m_dayLabel)
-        w = qMax(w, l->fontMetrics().horizontalAdvance(l->text()) + 8);
-    w = qMax(w, m_labelWeek->fontMetrics().horizontalAdvance(m_labelWeek->text()) + 8);
-    for (QLabel* l : m_dayLabel)
-        l->setFixedWidth(w);
-    m_labelWeek->setFixedWidth(w);
+    AlignDayLabels(m_dayLabel, m_labelWeek);
     m_allEdit->setToolTip(tr("K3789_LockLine"));
     m_rsv[0]->setToolTip(tr("K3758_DrawAll"));
     m_rsv[1]->setToolTip(tr("K3756_Clearall"));
@@ -224,10 +197,7 @@ CTimeLineWidget* RecordSchedule::Row(int day, int type) const
 
 void RecordSchedule::HideAllTimeSetting()
 {
-    for (auto& day : m_rows) {
-        for (CTimeLineWidget* row : day)
-            row->HideTimeSettingWidget();
-    }
+    HideTimeSettings(m_rows);
 }
 
 void RecordSchedule::UnlockAll()
@@ -243,11 +213,7 @@ void RecordSchedule::UnlockAll()
 
 int RecordSchedule::ClearAll()
 {
-    HideAllTimeSetting();
-    for (auto& day : m_rows) {
-        for (CTimeLineWidget* row : day)
-            row->DrawAll(false);
-    }
+    ClearRows(m_rows);
     return 0;
 }
 
@@ -260,20 +226,7 @@ void RecordSchedule::DrawPeriod(unsigned day, unsigned type, unsigned start, uns
 
 int RecordSchedule::SetRecSchedule(IVMSDataCHNRec* record)
 {
-    if (!record)
-        return -1;
-    for (int t = 0; t < Types; ++t) {
-        IVMSDataSCH* sch = record->GetSchedule(t);
-        if (!sch)
-            continue;
-        for (int d = 0; d < Days; ++d) {
-            for (const tag_ITEMSCH& item : sch->GetSchedule(d)) {
-                if (item.start >= 0 && item.end >= 0)
-                    DrawPeriod(unsigned(d), unsigned(t), unsigned(item.start), unsigned(item.end));
-            }
-        }
-    }
-    return 0;
+    return DrawRecord(m_rows, record, true);
 }
 
 int RecordSchedule::GetRecSchedule(IVMSDataCHNRec* record)

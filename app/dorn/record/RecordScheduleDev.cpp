@@ -7,7 +7,6 @@
 #include <KelBase/KelRefPtr.h>
 #include <KelConfig/CKelRecordCfg.h>
 #include <SightCore/VMSDataREC.h>
-#include <SightInfra/CTimeLineScale.h>
 #include <SightInfra/CTimeLineWidget.h>
 
 #include <QButtonGroup>
@@ -53,14 +52,7 @@ RecordScheduleDev::~RecordScheduleDev() = default;
 void RecordScheduleDev::BuildForm()
 {
     resize(953, 766);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(3, 3, 3, 3);
-    m_area = new QWidget(this);
-    m_area->setObjectName(QStringLiteral("m_widget_schdule"));
-    outer->addWidget(m_area);
-    auto* column = new QVBoxLayout(m_area);
-    column->setSpacing(8);
-    column->setContentsMargins(3, 3, 3, 3);
+    QVBoxLayout* column = MakeFrame(this, m_area);
 
     column->addLayout(MakeLegend(m_area, m_legend, m_legendLabel), 1);
 
@@ -68,9 +60,7 @@ void RecordScheduleDev::BuildForm()
     m_labelWeek = new QLabel(m_area);
     m_labelWeek->setObjectName(QStringLiteral("m_labelWeek"));
     m_labelWeek->setMinimumSize(60, 25);
-    auto* ruler = new CTimeLineScale(m_area);
-    ruler->setObjectName(QStringLiteral("m_TimeLineDrawSun_3"));
-    ruler->setMinimumSize(500, 25);
+    QWidget* ruler = MakeRuler(m_area);
     auto* rsv = MakeButton(m_area, QStringLiteral("m_buttonRsv_3"), Icon::Edit, QString());
     rsv->setEnabled(false);
     scale->addWidget(m_labelWeek);
@@ -84,13 +74,7 @@ void RecordScheduleDev::BuildForm()
         m_dayLabel[d] = new QLabel(m_area);
         m_dayLabel[d]->setObjectName(QStringLiteral("m_label%1").arg(tag));
         m_dayLabel[d]->setMinimumSize(60, 25);
-        auto* stack = new QVBoxLayout;
-        stack->setSpacing(0);
-        for (int t = 0; t < Types; ++t) {
-            auto* row = new CTimeLineWidget(m_area, QColor(QStringLiteral("#8ed463")));
-            row->setObjectName(RowName(d, t));
-            stack->addWidget(row);
-        }
+        QVBoxLayout* stack = MakeDayRows(m_area, d);
         m_dayEdit[d] = MakeButton(m_area, QStringLiteral("m_button%1DrawAll").arg(tag), Icon::Edit, QString());
         line->addWidget(m_dayLabel[d]);
         line->addLayout(stack, 1);
@@ -106,11 +90,7 @@ void RecordScheduleDev::InitTimeLines()
             auto* row = m_area->findChild<CTimeLineWidget*>(RowName(d, t));
             m_rows[d][t] = row;
             row->SetType(1);
-            row->SetColor(PeriodColor(t));
-            row->SetDisableColor(DisabledColor(t));
-            row->InitUI();
-            row->setFixedHeight(20);
-            row->setMinimumWidth(500);
+            InitRow(row, t);
         }
     }
     m_editGroup = new QButtonGroup(this);
@@ -127,14 +107,7 @@ void RecordScheduleDev::InitText()
     for (int d = 0; d < Days; ++d)
         m_dayLabel[d]->setText(tr(DayKeys[d]));
     m_labelWeek->setText(tr("K3755_Week"));
-    // One width for the day labels and the scale's label, so that rows and scale line up.
-    int w = 60;
-    for (QLabel* l : m_dayLabel)
-        w = qMax(w, l->fontMetrics().horizontalAdvance(l->text()) + 8);
-    w = qMax(w, m_labelWeek->fontMetrics().horizontalAdvance(m_labelWeek->text()) + 8);
-    for (QLabel* l : m_dayLabel)
-        l->setFixedWidth(w);
-    m_labelWeek->setFixedWidth(w);
+    AlignDayLabels(m_dayLabel, m_labelWeek);
 }
 
 CTimeLineWidget* RecordScheduleDev::Row(int day, int type) const
@@ -149,38 +122,18 @@ QPushButton* RecordScheduleDev::DayButton(int day) const
 
 void RecordScheduleDev::HideAllTimeSetting()
 {
-    for (auto& day : m_rows) {
-        for (CTimeLineWidget* row : day)
-            row->HideTimeSettingWidget();
-    }
+    HideTimeSettings(m_rows);
 }
 
 int RecordScheduleDev::ClearAll()
 {
-    HideAllTimeSetting();
-    for (auto& day : m_rows) {
-        for (CTimeLineWidget* row : day)
-            row->DrawAll(false);
-    }
+    ClearRows(m_rows);
     return 0;
 }
 
 int RecordScheduleDev::SetRecSchedule(IVMSDataCHNRec* record)
 {
-    if (!record)
-        return -1;
-    for (int t = 0; t < Types; ++t) {
-        IVMSDataSCH* sch = record->GetSchedule(t);
-        if (!sch)
-            continue;
-        for (int d = 0; d < Days; ++d) {
-            for (const tag_ITEMSCH& item : sch->GetSchedule(d)) {
-                if (item.start >= 0 && item.end >= 0)
-                    DrawItem(m_rows[d][t], unsigned(item.start), unsigned(item.end), false);
-            }
-        }
-    }
-    return 0;
+    return DrawRecord(m_rows, record, false);
 }
 
 void RecordScheduleDev::SetScheduleCfg(CKelAlarmScheduleCfg* schedule)

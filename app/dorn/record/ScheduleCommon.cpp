@@ -1,5 +1,7 @@
 #include "record/ScheduleCommon.h"
 
+#include <SightCore/VMSDataREC.h>
+#include <SightInfra/CTimeLineScale.h>
 #include <SightInfra/CTimeLineWidget.h>
 
 #include <QHBoxLayout>
@@ -8,6 +10,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace RecordScheduleParts {
 
@@ -142,6 +145,94 @@ QHBoxLayout* MakeLegend(QWidget* parent, QPushButton* buttons[Types], QLabel* la
     }
     legend->addStretch(1);
     return legend;
+}
+
+QVBoxLayout* MakeFrame(QWidget* editor, QWidget*& area)
+{
+    auto* outer = new QVBoxLayout(editor);
+    outer->setContentsMargins(3, 3, 3, 3);
+    area = new QWidget(editor);
+    area->setObjectName(QStringLiteral("m_widget_schdule"));
+    outer->addWidget(area);
+    auto* column = new QVBoxLayout(area);
+    column->setSpacing(8);
+    column->setContentsMargins(3, 3, 3, 3);
+    return column;
+}
+
+QWidget* MakeRuler(QWidget* area)
+{
+    auto* ruler = new CTimeLineScale(area);
+    ruler->setObjectName(QStringLiteral("m_TimeLineDrawSun_3"));
+    ruler->setMinimumSize(500, 25);
+    return ruler;
+}
+
+QVBoxLayout* MakeDayRows(QWidget* area, int day)
+{
+    auto* stack = new QVBoxLayout;
+    stack->setSpacing(0);
+    for (int t = 0; t < Types; ++t) {
+        auto* row = new CTimeLineWidget(area, QColor(QStringLiteral("#8ed463")));
+        row->setObjectName(RowName(day, t));
+        stack->addWidget(row);
+    }
+    return stack;
+}
+
+void InitRow(CTimeLineWidget* row, int type)
+{
+    row->SetColor(PeriodColor(type));
+    row->SetDisableColor(DisabledColor(type));
+    row->InitUI();
+    row->setFixedHeight(20);
+    row->setMinimumWidth(500);
+}
+
+void AlignDayLabels(QLabel* const days[Days], QLabel* week)
+{
+    int w = 60;
+    for (int d = 0; d < Days; ++d)
+        w = qMax(w, days[d]->fontMetrics().horizontalAdvance(days[d]->text()) + 8);
+    w = qMax(w, week->fontMetrics().horizontalAdvance(week->text()) + 8);
+    for (int d = 0; d < Days; ++d)
+        days[d]->setFixedWidth(w);
+    week->setFixedWidth(w);
+}
+
+void HideTimeSettings(Rows& rows)
+{
+    for (auto& day : rows) {
+        for (CTimeLineWidget* row : day)
+            row->HideTimeSettingWidget();
+    }
+}
+
+void ClearRows(Rows& rows)
+{
+    HideTimeSettings(rows);
+    for (auto& day : rows) {
+        for (CTimeLineWidget* row : day)
+            row->DrawAll(false);
+    }
+}
+
+int DrawRecord(Rows& rows, IVMSDataCHNRec* record, bool planRule)
+{
+    if (!record)
+        return -1;
+    for (int t = 0; t < Types; ++t) {
+        IVMSDataSCH* sch = record->GetSchedule(t);
+        if (!sch)
+            continue;
+        for (int d = 0; d < Days; ++d) {
+            for (const tag_ITEMSCH& item : sch->GetSchedule(d)) {
+                if (item.start >= 0 && item.end >= 0)
+                    DrawItem(rows[d][t], unsigned(item.start), unsigned(item.end), planRule);
+            }
+        }
+    }
+    return 0;
 }
 
 } // namespace RecordScheduleParts

@@ -1,16 +1,19 @@
 #pragma once
 
 // What the two weekly schedule editors share: day and type tables, the row colours, the small
-// painted tool icons and the drawing of one schedule item on a minute row.
+// painted tool icons, the form's frame and its day rows, and the drawing of schedule items on
+// the minute rows.
 
 #include <QColor>
 #include <QIcon>
 #include <QString>
 
 class CTimeLineWidget;
+class IVMSDataCHNRec;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace RecordScheduleParts {
@@ -38,5 +41,24 @@ bool DrawItem(CTimeLineWidget* row, unsigned start, unsigned end, bool planRule)
 
 // The legend line: a colour mark and a (text-less) label per type, in buttons[t] and labels[t].
 QHBoxLayout* MakeLegend(QWidget* parent, QPushButton* buttons[Types], QLabel* labels[Types]);
+
+// The editor's frame: the schedule area ("m_widget_schdule", in area) in a margin of 3, and the
+// column of the area's lines that it returns.
+QVBoxLayout* MakeFrame(QWidget* editor, QWidget*& area);
+// The time scale above the day rows ("m_TimeLineDrawSun_3").
+QWidget* MakeRuler(QWidget* area);
+// A day's stack of its minute rows, one per type, named by RowName.
+QVBoxLayout* MakeDayRows(QWidget* area, int day);
+// A minute row's colours and size; InitUI runs here, so what changes its kind goes before.
+void InitRow(CTimeLineWidget* row, int type);
+// One width for the day labels and the scale's label, so that rows and scale line up.
+void AlignDayLabels(QLabel* const days[Days], QLabel* week);
+
+using Rows = CTimeLineWidget* const[Days][Types];
+void HideTimeSettings(Rows& rows);
+// Clears every row (the time settings first hidden).
+void ClearRows(Rows& rows);
+// Draws every item of the record's schedules with DrawItem's rule; -1 for null.
+int DrawRecord(Rows& rows, IVMSDataCHNRec* record, bool planRule);
 
 } // namespace RecordScheduleParts
