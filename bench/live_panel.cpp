@@ -8,8 +8,10 @@
 //                while nothing is due, as the program's does;
 //   first frame  of one cell opened alone, against a bare engine player on the same stream in
 //                the same run (goal <= 300 ms);
-//   64 at once   each cell's first picture after the panel opened all 64, five runs (the last
-//                <= 2 s in every run, the median <= 300 ms);
+//   64 at once   each cell's first picture after the panel opened all 64, five runs: of sub
+//                streams the last <= 1 s and the median <= 300 ms in every run, of main streams
+//                the last <= 2 s; beside each run, 64 bare engine players opened at once on the
+//                same streams (each its own thread, as the panel's pool does);
 //   CPU          this process's CPU time over wall time, in cores and per cent of the machine
 //                (the simulator's own is not counted unless it runs in-process).
 // The simulator runs in bench mode (pre-encoded loops), so its encoders cost nothing here, as
@@ -108,6 +110,16 @@ struct Channel
     unsigned chnId = 0;
     int index = 0;
     QString subUrl;
+    QString mainUrl;
+};
+
+// The stream a run opens: 2 sub, 1 main.
+struct StreamKind
+{
+    int stream = 2;
+    const char* name = "sub";
+    double lastGoalMs = 1000;
+    const QString& Url(const Channel& c) const { return stream == 1 ? c.mainUrl : c.subUrl; }
 };
 
 // Worst lateness of a 1 ms timer on this thread while it runs, and how much of it the thread
@@ -305,9 +317,9 @@ void Spin(int ms)
     BenchSpin::Idle(ms);
 }
 
-PreviewCellInfo Info(const Channel& c)
+PreviewCellInfo Info(const Channel& c, int stream = 2)
 {
-    return PreviewCellInfo(0, c.devId, c.chnId, c.index, 2, 2, 0, 1, 0);
+    return PreviewCellInfo(0, c.devId, c.chnId, c.index, stream, stream, 0, 1, 0);
 }
 
 // Milliseconds to the first picture of a bare engine player on the URL (-1: none in 10 s).
@@ -354,11 +366,11 @@ struct OpenRun
 };
 
 // Opens the panel's cells on the channels and waits for every first picture.
-OpenRun OpenAll(BenchPanel* panel, int cells, const QList<Channel>& channels, EventProfile* profile)
+OpenRun OpenAll(BenchPanel* panel, int cells, const QList<Channel>& channels, int stream, EventProfile* profile)
 {
     PreviewCellInfos list;
     for (int i = 0; i < cells; ++i)
-        list << Info(channels.at(i));
+        list << Info(channels.at(i), stream);
     OpenRun run;
     std::atomic<qint64> beat{QDateTime::currentMSecsSinceEpoch()};
     QTimer heart;
@@ -409,9 +421,69 @@ double Median(QVector<double> v)
     return v.at(v.size() / 2);
 }
 
-// runs: how many times the cells are opened (the panel cleared between); the last run plays on
-// for the given seconds.
-void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs)
+// The machine's load average over the last minute (-1: unknown).
+double Load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double v = f.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? v : -1;
+}
+
+// Each bare engine player's first picture after all of them were opened at once on the
+// streams, ms (-1: none in 60 s); the players sit in a grid window of the panel's size.
+QVector<double> BareAllAtOnce(int cells, const QList<Channel>& channels, const StreamKind& kind)
+{
+    const int side = cells <= 16 ? 4 : 8;
+    QWidget window;
+    window.resize(1280, 720);
+    QVector<INFRA::RenderView*> views;
+    QVector<KEL_PLAYER> players(cells, nullptr);
+    for (int i = 0; i < cells; ++i) {
+        auto* v = new INFRA::RenderView(&window);
+        v->setGeometry((i % side) * 1280 / side, (i / side) * 720 / side, 1280 / side, 720 / side);
+        views << v;
+        KelPlayerCreate(&players[i], KelPlayerWindow(v), nullptr);
+    }
+    window.show();
+    Spin(100);
+    QVector<double> first(cells, -1);
+    std::vector<std::thread> openers;
+    QElapsedTimer opened;
+    opened.start();
+    for (int i = 0; i < cells; ++i) {
+        const QByteArray url = kind.Url(channels.at(i)).toUtf8();
+        KEL_PLAYER p = players[i];
+        openers.emplace_back([p, url] {
+            if (KelPlayerOpen(p, url.constData(), 0) == 0)
+                KelPlayerStart(p);
+        });
+    }
+    int playing = 0;
+    RunUntil(
+        [&] {
+            for (int i = 0; i < cells; ++i) {
+                if (first[i] < 0 && SightInfraTest::PresentedFrames(views[i]) > 0) {
+                    first[i] = opened.nsecsElapsed() / 1e6;
+                    ++playing;
+                }
+            }
+            return playing == cells;
+        },
+        60000);
+    for (std::thread& t : openers)
+        t.join();
+    for (KEL_PLAYER p : players)
+        KelPlayerDelete(p);
+    return first;
+}
+
+// runs: how many times the cells are opened (the panel cleared between), each beside bare
+// engine players opened at once on the same streams; the last run plays on for the given
+// seconds (none: the panel is not played on).
+void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs, const StreamKind& kind = StreamKind())
 {
     const int side = cells == 16 ? 4 : 8;
     auto panel = std::make_unique<BenchPanel>();
@@ -426,23 +498,34 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs)
         profile->clock.start();
         qApp->installEventFilter(profile.get());
     }
-    double worstLast = 0, worstOpenStall = 0;
+    double worstLast = 0, worstOpenStall = 0, worstBareLast = 0, worstBareMedian = 0;
     QVector<double> medians;
     bool allPlayed = true;
+    int met = 0;
     for (int r = 0; r < runs; ++r) {
-        const OpenRun run = OpenAll(panel.get(), cells, channels, profile.get());
+        QVector<double> bare = BareAllAtOnce(cells, channels, kind);
+        std::sort(bare.begin(), bare.end());
+        Spin(300);
+        const OpenRun run = OpenAll(panel.get(), cells, channels, kind.stream, profile.get());
         QVector<double> sorted = run.first;
         std::sort(sorted.begin(), sorted.end());
-        if (sorted.first() < 0) {
+        if (sorted.first() < 0 || bare.first() < 0) {
             allPlayed = false;
-            std::printf("%2d cells, run %d: only %d cells play after 60 s\n", cells, r + 1,
-                        int(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v >= 0; })));
+            std::printf("%2d cells (%s), run %d: only %d cells and %d bare players play after 60 s\n", cells, kind.name, r + 1,
+                        int(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v >= 0; })),
+                        int(std::count_if(bare.begin(), bare.end(), [](double v) { return v >= 0; })));
         } else {
-            std::printf("%2d cells, run %d: the open call %.1f ms; first pictures: first %.0f ms, median %.0f ms, last %.0f ms; "
-                        "longest UI stall while opening %.1f ms (the UI thread ran %.1f ms of it)\n",
-                        cells, r + 1, run.openCallMs, sorted.first(), Median(sorted), sorted.last(), run.stallMs, run.stallCpuMs);
+            std::printf("%2d cells (%s), run %d: the open call %.1f ms; first pictures: first %.0f ms, median %.0f ms, last %.0f ms "
+                        "(bare players at once: median %.0f ms, last %.0f ms); longest UI stall while opening %.1f ms "
+                        "(the UI thread ran %.1f ms of it)\n",
+                        cells, kind.name, r + 1, run.openCallMs, sorted.first(), Median(sorted), sorted.last(), Median(bare),
+                        bare.last(), run.stallMs, run.stallCpuMs);
+            if (sorted.last() <= kind.lastGoalMs && (kind.stream == 1 || Median(sorted) <= 300))
+                ++met;
         }
         worstLast = std::max(worstLast, sorted.last());
+        worstBareLast = std::max(worstBareLast, bare.last());
+        worstBareMedian = std::max(worstBareMedian, Median(bare));
         worstOpenStall = std::max(worstOpenStall, run.stallMs);
         medians << Median(sorted);
         std::fflush(stdout);
@@ -452,9 +535,17 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs)
         }
     }
     if (allPlayed)
-        std::printf("%2d cells, %d runs: the last first picture at worst %.0f ms (goal <= 2000 ms), the median first picture "
-                    "at worst %.0f ms (goal <= 300 ms), longest UI stall while opening %.1f ms (goal <= 16 ms)\n",
-                    cells, runs, worstLast, *std::max_element(medians.begin(), medians.end()), worstOpenStall);
+        std::printf("%2d cells (%s), %d runs: the last first picture at worst %.0f ms (goal <= %.0f ms), the median first picture "
+                    "at worst %.0f ms (goal %s), goals met in %d of %d runs; bare players at once: last at worst %.0f ms, "
+                    "median at worst %.0f ms; longest UI stall while opening %.1f ms (goal <= 16 ms); load %.1f on %d cores\n",
+                    cells, kind.name, runs, worstLast, kind.lastGoalMs, *std::max_element(medians.begin(), medians.end()),
+                    kind.stream == 1 ? "none" : "<= 300 ms", met, runs, worstBareLast, worstBareMedian, worstOpenStall, Load(),
+                    QThread::idealThreadCount());
+    if (seconds <= 0) {
+        panel->ResetCells();
+        Spin(500);
+        return;
+    }
     Spin(1000);
 
     auto stall = std::make_unique<StallMeter>();
@@ -593,6 +684,7 @@ int main(int argc, char** argv)
             c.chnId = chn->GetID();
             c.index = chn->GetChnIndex();
             c.subUrl = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/sub").arg(dev.rtspPort).arg(c.index);
+            c.mainUrl = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/main").arg(dev.rtspPort).arg(c.index);
             channels << c;
         }
     }
@@ -619,6 +711,11 @@ int main(int argc, char** argv)
 
     RunPanel(16, channels, seconds, 1);
     RunPanel(64, channels, seconds, 5);
+    StreamKind main;
+    main.stream = 1;
+    main.name = "main";
+    main.lastGoalMs = 2000;
+    RunPanel(64, channels, 0, 5, main);
     CVMSApplication::GetInstance()->SetServerHandle(nullptr);
     if (inProcess)
         sim.Stop();

@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <QThread>
 #include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
 
 AsyncTaskManager* AsyncTaskManager::Instance()
@@ -18,6 +20,7 @@ AsyncTaskManager* AsyncTaskManager::Instance()
 
 AsyncTaskManager::AsyncTaskManager()
 {
+    m_pool.setMaxThreadCount(std::max(64, 2 * QThread::idealThreadCount()));
     // The manager outlives the application object; its tasks and their callbacks do not.
     if (QCoreApplication::instance())
         qAddPostRoutine(&AsyncTaskManager::EndTasks);
@@ -27,6 +30,8 @@ void AsyncTaskManager::EndTasks()
 {
     AsyncTaskManager* self = Instance();
     self->WaitAll();
+    // Its threads end with the application, as those of Qt's global pool do.
+    self->m_pool.waitForDone();
     // Results no event loop will deliver any more go now, while Qt can still destroy them.
     QCoreApplication::removePostedEvents(self);
 }
@@ -89,7 +94,7 @@ void AsyncTaskManager::StartLocked(const QString& name, const Work& work, const 
     // Registered before the lock is released: the body's first step waits for it.
     Entry entry;
     entry.id = id;
-    entry.future = QtConcurrent::run(QThreadPool::globalInstance(), [=] {
+    entry.future = QtConcurrent::run(&m_pool, [=] {
         // The cells' opens and device calls run below the UI thread.
         KelThreadPriority::LowerToBackground();
         Body(name, id, work, onSuccess, onError, context, hasContext);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Named background tasks of the video cells and their bars: the engine's blocking calls run on
-// Qt's global thread pool under a name, at most one task of a name at a time, and results come
+// the manager's own thread pool under a name, at most one task of a name at a time, and results come
 // back on the UI thread.
 //
 // Two rules beyond the obvious ones:
@@ -19,6 +19,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,9 @@ public:
     // A task whose name begins so is registered (started and not yet ended).
     bool ContainsPrefix(const QString& prefix) const;
 
+    // The pool the tasks run on (a test narrows it to hold tasks queued).
+    QThreadPool* Pool() { return &m_pool; }
+
 private:
     AsyncTaskManager();
 
@@ -93,4 +97,7 @@ private:
     // ids of the tasks a cancel mark was set for
     QSet<quint64> m_cancelled;
     quint64 m_nextId = 1;
+    // The tasks wait on devices and the network, not on the processor: a wall of cells opens
+    // side by side rather than a core's worth at a time. Destroyed after the destructor waited.
+    QThreadPool m_pool;
 };

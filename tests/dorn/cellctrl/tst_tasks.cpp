@@ -59,7 +59,7 @@ private slots:
     // Cancelled before a pool thread takes it: no work, no callback, and the name is free again.
     void cancelBeforeStartSkipsTheTask()
     {
-        QThreadPool* pool = QThreadPool::globalInstance();
+        QThreadPool* pool = M()->Pool();
         const int threads = pool->maxThreadCount();
         pool->setMaxThreadCount(1);
         Gate busy;
@@ -131,7 +131,7 @@ private slots:
     {
         QFETCH(bool, atWork);
         const QString name = QStringLiteral("T#restart");
-        QThreadPool* pool = QThreadPool::globalInstance();
+        QThreadPool* pool = M()->Pool();
         const int threads = pool->maxThreadCount();
         Gate busy, first;
         std::atomic<int> firstWorks{0}, secondWorks{0};
@@ -256,6 +256,23 @@ private slots:
         QCOMPARE(done.load(), 2);
         QVERIFY(!M()->Contains(QStringLiteral("P#a")));
         QVERIFY(!M()->Contains(QStringLiteral("P#b")));
+    }
+
+    // Tasks wait on devices and the network: a wall of cells has every open under way at once,
+    // however few the cores.
+    void aWallOfTasksRunsSideBySide()
+    {
+        const int wall = 64;
+        Gate gate;
+        QStringList names;
+        for (int i = 0; i < wall; ++i) {
+            names << QStringLiteral("W#%1").arg(i);
+            M()->Run(names.last(), [&] { gate.Pass(); return QVariant(); });
+        }
+        const bool together = gate.entered.tryAcquire(wall, 10000);
+        gate.open.release(wall);
+        M()->WaitList(names);
+        QVERIFY(together);
     }
 
     void aCallbackMayStartItsOwnNameAgain()
