@@ -336,3 +336,6 @@ inline QStringList CutTexts(QWidget* root)
 }
 
 } // namespace TextsWhole
+
+// Fails the running test with every text that root's visible widgets do not show whole.
+#define VERIFY_TEXTS_WHOLE(root) QCOMPARE(TextsWhole::CutTexts(root).join(QLatin1String("; ")), QString())

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 class TestPlayerLook : public QObject
 {
@@ -72,6 +73,7 @@ class TestPlayerLook : public QObject
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         const QImage shot = w->grab().toImage();
         QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/player_") + name + QStringLiteral(".png")));
+        VERIFY_TEXTS_WHOLE(w);
     }
 
 private slots:

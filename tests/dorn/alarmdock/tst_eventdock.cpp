@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ private slots:
         QVERIFY(label()->width() >= label()->fontMetrics().horizontalAdvance(label()->text()));
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventdock.png")));
+        VERIFY_TEXTS_WHOLE(m_window);
         // The title bar's buttons draw their pictures.
         QVERIFY(!bar()->findChild<QToolButton*>(QStringLiteral("btnAlarm"))->icon().pixmap(20, 20).isNull());
         QVERIFY(!bar()->findChild<QPushButton*>(QStringLiteral("eqapinbutton"))->icon().pixmap(20, 20).isNull());

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -746,6 +747,7 @@ void TestCells::screenshot()
                                                                         : QDir::tempPath();
     QDir().mkpath(dir);
     QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("tst_dorn_cells_panel_2x2.png"))));
+    VERIFY_TEXTS_WHOLE(&panel);
     QCOMPARE(shot.size(), QSize(1280, 720));
 
     // Cells of (1280 - 4) / 2 x (720 - 4) / 2 from a 2 px margin; frames on each cell's edge.

@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <functional>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -411,6 +412,7 @@ private slots:
         const QImage shot = dialog.grab().toImage();
         const QTemporaryDir dir;
         QVERIFY(shot.save(dir.filePath("login.png")));
+        VERIFY_TEXTS_WHOLE(&dialog);
         const INFRA::Customization custom(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("custom.ini"));
         QCOMPARE(shot.pixelColor(2, shot.height() - 3).name(), custom.GetUxColor("UX_WindowBackground").name());
         qApp->setStyleSheet(QString());

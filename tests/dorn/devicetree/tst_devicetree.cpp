@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -1144,6 +1145,7 @@ private slots:
         QVERIFY(!image.isNull());
         const QString path = QDir(store.dir.path()).filePath("devicetree.png");
         QVERIFY(image.save(path));
+        VERIFY_TEXTS_WHOLE(&picker);
         QVERIFY(QFileInfo(path).size() > 0);
         // Not blank: the text of the rows gives more than one colour.
         QSet<QRgb> colours;

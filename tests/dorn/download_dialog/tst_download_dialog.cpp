@@ -38,6 +38,7 @@
 
 #include <map>
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -1036,6 +1037,7 @@ private slots:
                                                                                 : QDir::tempPath();
             QDir().mkpath(dir);
             QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("tst_dorn_download_dialog_tasks.png"))));
+            VERIFY_TEXTS_WHOLE(dlg.get());
             for (DownLoadItemWidget* row : dlg->Rows()) {
                 auto* title = row->findChild<autoFitLabel*>(QStringLiteral("label_downItemName"));
                 QCOMPARE(title->shownText(), title->text());

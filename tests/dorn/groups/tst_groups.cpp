@@ -61,6 +61,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -1464,6 +1465,7 @@ private slots:
             QVERIFY2(table->columnWidth(c) >= table->fontMetrics().horizontalAdvance(header), qPrintable(header));
         }
         const QImage shot = page().grab().toImage();
+        VERIFY_TEXTS_WHOLE(&page());
         qApp->removeTranslator(&shipped.translator);
         QResource::unregisterResource(pictures);
         QCOMPARE(shot.size(), QSize(1280, 720));

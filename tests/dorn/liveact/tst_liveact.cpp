@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -803,6 +804,7 @@ private slots:
 
         const QImage shot = window.grab().toImage();
         QCOMPARE(shot.size(), QSize(1280, 720));
+        VERIFY_TEXTS_WHOLE(&window);
         QLabel* label = bar.SpeedLabel();
         QVERIFY(!label->isHidden());
         QCOMPARE(label->text(), QStringLiteral("M- 2048Kbps"));

@@ -53,6 +53,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 constexpr qint64 RoomyDisk = qint64(64) << 30;
@@ -289,6 +290,7 @@ void TestLivePanel::gridOfNineWithBars()
     const QImage shot = panel.grab().toImage();
     QCOMPARE(shot.size(), QSize(1280, 720));
     QVERIFY(shot.save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_3x3.png"))));
+    VERIFY_TEXTS_WHOLE(&panel);
 
     // Hovering a cell shows both bars; the tool bar's label tells the stream, rate and size.
     // The bars are shown in the program's own look: every button has its picture.

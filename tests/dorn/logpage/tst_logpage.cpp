@@ -28,6 +28,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -473,6 +474,7 @@ private slots:
             QCOMPARE(shot.size(), QSize(1280, 720));
             const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
             QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/logtab.png")));
+            VERIFY_TEXTS_WHOLE(&page);
         }
         qApp->removeTranslator(&shipped.translator);
     }

@@ -45,6 +45,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -1027,6 +1028,7 @@ void TestPlaybackCell::panelSyncScreenshot()
     QDir().mkpath(dir);
     QCOMPARE(shot.size(), QSize(1280, 720));
     QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackcell_2x2.png"))));
+    VERIFY_TEXTS_WHOLE(panel.get());
 
     // In step: a seek to 10:00:00 puts every cell there, and they go on together.
     CKelTime position;

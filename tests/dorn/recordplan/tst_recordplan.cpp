@@ -52,6 +52,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -1145,6 +1146,7 @@ void TestRecordPlan::screenshots()
     QImage shot = page().grab().toImage();
     QCOMPARE(shot.size(), QSize(1280, 720));
     QVERIFY(shot.save(dir + QStringLiteral("/recordplan.png")));
+    VERIFY_TEXTS_WHOLE(&page());
 
     // The operator clicks the tab: Copy To is not offered there.
     QTabBar* bar = page().Tabs()->tabBar();
@@ -1159,6 +1161,7 @@ void TestRecordPlan::screenshots()
     const QPoint inside = wed->mapTo(&page(), QPoint(wed->width() * 90 / 1440, wed->height() / 2));
     QCOMPARE(shot.pixelColor(inside), QColor(142, 212, 99));
     QVERIFY(shot.save(dir + QStringLiteral("/recordplan_device.png")));
+    VERIFY_TEXTS_WHOLE(&page());
 
     setTimePeriod dialog(&page());
     dialog.SetDay(3);

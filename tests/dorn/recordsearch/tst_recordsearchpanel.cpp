@@ -59,6 +59,7 @@
 #include <QtTest>
 
 #include <functional>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -878,6 +879,7 @@ private slots:
         r->panel->ApplyResultLayout(1);
         QTest::qWait(100);
         QVERIFY(r->window.grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_recordsearchpanel_files.png"))));
+        VERIFY_TEXTS_WHOLE(&r->window);
 
         r->panel->SetSearchType(1, 0);
         P<QComboBox>(r->panel, "m_ComboxPlayStyle")->setCurrentIndex(P<QComboBox>(r->panel, "m_ComboxPlayStyle")->findData(0, RecordSearch::ValueRole));
@@ -889,6 +891,7 @@ private slots:
         QTRY_VERIFY(table->rowCount() > 0);
         QTest::qWait(100);
         QVERIFY(r->window.grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_recordsearchpanel_events.png"))));
+        VERIFY_TEXTS_WHOLE(&r->window);
     }
 };
 

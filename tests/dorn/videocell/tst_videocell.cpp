@@ -39,6 +39,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -673,6 +674,7 @@ void TestVideoCell::panelScreenshotAndExchange()
     const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR") : QDir::tempPath();
     QDir().mkpath(dir);
     QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("tst_dorn_videocell_panel_2x2.png"))));
+    VERIFY_TEXTS_WHOLE(&panel);
     // Four different pictures: the stamps read from the one screenshot, cell by cell.
     for (int i = 0; i < 4; ++i) {
         LiveCell* c = panel.Live(i);
