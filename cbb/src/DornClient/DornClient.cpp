@@ -307,7 +307,10 @@ IVMSData* DornGetVMSObject(DORN_HANDLE h, int objectType, unsigned id)
         KelRefPtr<IVMSData> obj;
         const QJsonArray args{objectType, double(id), true};
         QJsonArray out;
-        if (h->remote->Call("DornGetVMSObject", args, &out) == DornResult::Ok && out.size() == 3)
+        QVector<QByteArray> blocks;
+        const int rc = h->remote->Call("DornGetVMSObject", args, &out, &blocks);
+        const DornWire::BlockSource source(&blocks);
+        if (rc == DornResult::Ok && out.size() == 3)
             obj = DornWire::MakeObject(out.at(2));
         return obj.Detach();
     }

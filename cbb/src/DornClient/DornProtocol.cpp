@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -28,6 +29,8 @@ namespace DornProtocol {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// The first byte of a frame that carries byte blocks beside its object.
+constexpr char BlocksMark = '\x01';
 
 int Remaining(Clock::time_point deadline)
 {
@@ -297,9 +300,36 @@ bool Link::Derive(const QByteArray& ownPrivate, const QByteArray& ownPublic, con
 
 bool Link::Send(const QJsonObject& message)
 {
+    return Send(message, QVector<QByteArray>());
+}
+
+bool Link::Send(const QJsonObject& message, const QVector<QByteArray>& blocks)
+{
     if (m_key.isEmpty())
         return false;
     QByteArray plain = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    if (!blocks.isEmpty()) {
+        qint64 size = 5 + plain.size();
+        for (const QByteArray& b : blocks)
+            size += 4 + b.size();
+        if (size > qint64(MaxFrame))
+            return false;
+        QByteArray framed;
+        framed.reserve(int(size));
+        const auto length = [&framed](int n) {
+            const quint32 be = htonl(quint32(n));
+            framed.append(reinterpret_cast<const char*>(&be), 4);
+        };
+        framed.append(BlocksMark);
+        length(plain.size());
+        framed.append(plain);
+        for (const QByteArray& b : blocks) {
+            length(b.size());
+            framed.append(b);
+        }
+        DornCrypto::Wipe(plain);
+        plain = std::move(framed);
+    }
     const QByteArray sealed = DornCrypto::Seal(m_key, plain);
     DornCrypto::Wipe(plain);
     return !sealed.isEmpty() && SendFrame(sealed);
@@ -307,23 +337,72 @@ bool Link::Send(const QJsonObject& message)
 
 int Link::Receive(QJsonObject* message, int timeoutMs)
 {
+    return Receive(message, timeoutMs, nullptr);
+}
+
+int Link::Receive(QJsonObject* message, int timeoutMs, QVector<QByteArray>* blocks)
+{
     if (m_key.isEmpty())
         return -1;
     QByteArray sealed;
     const int got = ReceiveFrame(&sealed, 0, timeoutMs);
-    return got != 1 ? got : Open(sealed, message);
+    return got != 1 ? got : Open(sealed, message, blocks);
 }
 
 int Link::Open(const QByteArray& sealed, QJsonObject* message)
+{
+    return Open(sealed, message, nullptr);
+}
+
+int Link::Open(const QByteArray& sealed, QJsonObject* message, QVector<QByteArray>* blocks)
 {
     QByteArray plain;
     if (m_key.isEmpty() || !DornCrypto::Unseal(m_key, sealed, &plain)) {
         qCWarning(lcDornLink) << "a frame did not open with the link key; closing the connection";
         return -1;
     }
+    if (blocks)
+        blocks->clear();
+    QByteArray text;
+    if (!plain.isEmpty() && plain.at(0) == BlocksMark) {
+        // The object's text, then its blocks, each length checked against what is left.
+        const char* p = plain.constData() + 1;
+        const char* const end = plain.constData() + plain.size();
+        const auto length = [&p, end](qint64* n) {
+            if (end - p < 4)
+                return false;
+            quint32 be = 0;
+            memcpy(&be, p, 4);
+            p += 4;
+            *n = ntohl(be);
+            return *n <= end - p;
+        };
+        qint64 n = 0;
+        bool ok = blocks && length(&n);
+        if (ok) {
+            text = QByteArray(p, int(n));
+            p += n;
+        }
+        while (ok && p < end) {
+            ok = length(&n);
+            if (ok) {
+                blocks->append(QByteArray(p, int(n)));
+                p += n;
+            }
+        }
+        DornCrypto::Wipe(plain);
+        if (!ok) {
+            qCWarning(lcDornLink) << "a frame's blocks are malformed or not expected; closing the connection";
+            if (blocks)
+                blocks->clear();
+            return -1;
+        }
+    } else {
+        text = std::move(plain);
+    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(plain, &error);
-    DornCrypto::Wipe(plain);
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    DornCrypto::Wipe(text);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         qCWarning(lcDornLink) << "a frame held no message; closing the connection";
         return -1;

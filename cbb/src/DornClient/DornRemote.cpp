@@ -87,7 +87,7 @@ void DornRemote::Close()
         m_reader.join();
 }
 
-int DornRemote::Call(const char* name, const QJsonArray& args, QJsonArray* out)
+int DornRemote::Call(const char* name, const QJsonArray& args, QJsonArray* out, QVector<QByteArray>* blocks)
 {
     KEL_UI_THREAD_CALL((QByteArray("DornClient server call ") + name).constData());
     qint64 id = 0;
@@ -110,7 +110,9 @@ int DornRemote::Call(const char* name, const QJsonArray& args, QJsonArray* out)
     const auto it = m_replies.find(id);
     if (it == m_replies.end())
         return DornResult::Failed;
-    const QJsonObject reply = std::move(it->second);
+    const QJsonObject reply = std::move(it->second.message);
+    if (blocks)
+        *blocks = std::move(it->second.blocks);
     m_replies.erase(it);
     lock.unlock();
     if (out)
@@ -143,7 +145,8 @@ void DornRemote::Read()
     qint64 ping = 0;
     for (;;) {
         QJsonObject message;
-        const int got = m_link.Receive(&message, pingEvery);
+        QVector<QByteArray> blocks;
+        const int got = m_link.Receive(&message, pingEvery, &blocks);
         if (m_closing || got < 0)
             break;
         const auto now = Clock::now();
@@ -160,7 +163,7 @@ void DornRemote::Read()
             } else if (message.contains(QStringLiteral("id"))) {
                 {
                     std::lock_guard<std::mutex> lock(m_mutex);
-                    m_replies[qint64(message.value(QStringLiteral("id")).toDouble())] = message;
+                    m_replies[qint64(message.value(QStringLiteral("id")).toDouble())] = Reply{message, std::move(blocks)};
                 }
                 m_replied.notify_all();
             }

@@ -30,7 +30,8 @@ public:
     DornRemote& operator=(const DornRemote&) = delete;
 
     // One call and its reply; Failed when the connection is lost (or gets lost meanwhile).
-    int Call(const char* name, const QJsonArray& args, QJsonArray* out);
+    // blocks: the byte blocks the reply carries (its lists name them; DornWire::BlockSource).
+    int Call(const char* name, const QJsonArray& args, QJsonArray* out, QVector<QByteArray>* blocks = nullptr);
     bool Lost() const { return m_lost.load(); }
     // Ends the connection (the reader thread included) without a lost-connection notice.
     void Close();
@@ -49,7 +50,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_replied;
     qint64 m_nextId = 0;
-    std::map<qint64, QJsonObject> m_replies;
+    struct Reply
+    {
+        QJsonObject message;
+        QVector<QByteArray> blocks;
+    };
+    std::map<qint64, Reply> m_replies;
 };
 
 // A call of the public interface made on the server of a remote handle, with the same
@@ -58,7 +64,9 @@ template <class... P, class... A>
 int DornRemoteCall(DornRemote* remote, const char* name, int (*f)(struct DornServer*, P...), A&&... args)
 {
     QJsonArray out;
-    const int rc = remote->Call(name, DornWire::PutArgs(f, args...), &out);
+    QVector<QByteArray> blocks;
+    const int rc = remote->Call(name, DornWire::PutArgs(f, args...), &out, &blocks);
+    const DornWire::BlockSource source(&blocks);
     // What the call filled and this build cannot read fails the call (the log says why).
     if (!DornWire::TakeArgs(f, out, std::forward<A>(args)...))
         return DornResult::Failed;

@@ -26,6 +26,11 @@ const QString FieldsKey = QStringLiteral("j");
 const QString ItemsKey = QStringLiteral("items");
 const QString ValueKey = QStringLiteral("v");
 const QString PackedKey = QStringLiteral("b");
+const QString BlockKey = QStringLiteral("k");
+
+thread_local QVector<QByteArray>* t_sink = nullptr;
+thread_local QVector<QByteArray>* t_replyBlocks = nullptr;
+thread_local const QVector<QByteArray>* t_source = nullptr;
 
 // Records kept beside the field list as plain structures (the log item and the log command)
 // travel as their bytes: both ends of a connection are builds of this library.
@@ -138,9 +143,17 @@ bool TakeElements(const QJsonObject& o, QVector<KelRefPtr<IVMSData>>* elements)
 {
     elements->clear();
     const QJsonValue packed = o.value(PackedKey);
-    if (packed.isString()) {
+    const QJsonValue block = o.value(BlockKey);
+    if (packed.isString() || block.isDouble()) {
         QString why;
-        if (DornWire::UnpackItems(QByteArray::fromBase64(packed.toString().toLatin1()), elements, &why, &ElementFromJson))
+        const int index = block.toInt(-1);
+        if (block.isDouble() && (!t_source || index < 0 || index >= t_source->size())) {
+            qCWarning(lcDornLink) << "a list from the connection names a block its message does not carry";
+            return false;
+        }
+        const QByteArray bytes = block.isDouble() ? t_source->at(index)
+                                                  : QByteArray::fromBase64(packed.toString().toLatin1());
+        if (DornWire::UnpackItems(bytes, elements, &why, &ElementFromJson))
             return true;
         qCWarning(lcDornLink) << "a list from the connection was refused:" << why;
         return false;
@@ -159,10 +172,51 @@ void PutElements(QJsonObject& o, const QVector<IVMSData*>& elements)
         o.insert(ItemsKey, QJsonArray());
         return;
     }
-    o.insert(PackedKey, QString::fromLatin1(DornWire::PackItems(elements, &ElementJson).toBase64()));
+    QByteArray packed = DornWire::PackItems(elements, &ElementJson);
+    if (t_sink) {
+        o.insert(BlockKey, t_sink->size());
+        t_sink->append(std::move(packed));
+        return;
+    }
+    o.insert(PackedKey, QString::fromLatin1(packed.toBase64()));
 }
 
 } // namespace
+
+BlockSink::BlockSink(QVector<QByteArray>* blocks) : m_previous(t_sink)
+{
+    t_sink = blocks;
+}
+
+BlockSink::~BlockSink()
+{
+    t_sink = m_previous;
+}
+
+ReplyBlocks::ReplyBlocks(QVector<QByteArray>* blocks) : m_previous(t_replyBlocks)
+{
+    t_replyBlocks = blocks;
+}
+
+ReplyBlocks::~ReplyBlocks()
+{
+    t_replyBlocks = m_previous;
+}
+
+QVector<QByteArray>* ReplyBlocks::Current()
+{
+    return t_replyBlocks;
+}
+
+BlockSource::BlockSource(const QVector<QByteArray>* blocks) : m_previous(t_source)
+{
+    t_source = blocks;
+}
+
+BlockSource::~BlockSource()
+{
+    t_source = m_previous;
+}
 
 QJsonValue PutObject(const IVMSData* obj)
 {

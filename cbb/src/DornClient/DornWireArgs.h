@@ -40,6 +40,51 @@ KelRefPtr<IVMSData> MakeObject(const QJsonValue& value);
 // (with a warning in the log) when its elements are in a form this build does not read.
 bool FillObject(IVMSData* obj, const QJsonValue& value);
 
+// While one lives, the lists that PutObject puts on this thread go into `blocks` (to be sent
+// beside the message that names them, DornProtocol.h) instead of inside their JSON.
+class BlockSink
+{
+public:
+    explicit BlockSink(QVector<QByteArray>* blocks);
+    ~BlockSink();
+    BlockSink(const BlockSink&) = delete;
+    BlockSink& operator=(const BlockSink&) = delete;
+
+private:
+    QVector<QByteArray>* m_previous;
+};
+
+// While one lives, what the calls run through Invoke on this thread hand back puts its lists
+// into `blocks` (the server's reply sends them beside it); the calls themselves, and whatever
+// they send meanwhile, put theirs as usual.
+class ReplyBlocks
+{
+public:
+    explicit ReplyBlocks(QVector<QByteArray>* blocks);
+    ~ReplyBlocks();
+    ReplyBlocks(const ReplyBlocks&) = delete;
+    ReplyBlocks& operator=(const ReplyBlocks&) = delete;
+    // Those of this thread, or null.
+    static QVector<QByteArray>* Current();
+
+private:
+    QVector<QByteArray>* m_previous;
+};
+
+// While one lives, the lists read on this thread may name blocks of `blocks` (those of the
+// message being read); a list naming a block that is not there is not read.
+class BlockSource
+{
+public:
+    explicit BlockSource(const QVector<QByteArray>* blocks);
+    ~BlockSource();
+    BlockSource(const BlockSource&) = delete;
+    BlockSource& operator=(const BlockSource&) = delete;
+
+private:
+    const QVector<QByteArray>* m_previous;
+};
+
 } // namespace DornWire
 
 template <class P, class Enable = void>
@@ -283,6 +328,7 @@ bool InvokeImpl(int (*f)(DORN_HANDLE, P...), DORN_HANDLE h, const QJsonArray& ar
     if (!valid)
         return false;
     *rc = f(h, WireArg<P>::Pass(std::get<I>(holders))...);
+    const BlockSink sink(ReplyBlocks::Current());
     (out->append(WireArg<P>::Back(std::get<I>(holders))), ...);
     return true;
 }

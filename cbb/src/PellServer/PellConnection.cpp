@@ -160,14 +160,15 @@ PellConnection::Step PellConnection::Answer(const QJsonObject& message)
             return Step::Later;
         }
     }
-    QJsonObject reply = Handle(message);
+    QVector<QByteArray> blocks;
+    QJsonObject reply = Handle(message, &blocks);
     reply.insert(QStringLiteral("id"), message.value(QStringLiteral("id")));
     if (LoggedIn()) {
         m_phase = Phase::Session;
         m_link.SetSendWait(true);
-        return m_link.Send(reply) ? Step::Session : Step::Close;
+        return m_link.Send(reply, blocks) ? Step::Session : Step::Close;
     }
-    return m_link.Send(reply) ? Step::Again : Step::Close;
+    return m_link.Send(reply, blocks) ? Step::Again : Step::Close;
 }
 
 bool PellConnection::OpenHandle()
@@ -337,16 +338,18 @@ void PellConnection::Execute()
         const QJsonObject message = std::move(m_calls.front());
         m_calls.pop_front();
         lock.unlock();
-        QJsonObject reply = Handle(message);
+        QVector<QByteArray> blocks;
+        QJsonObject reply = Handle(message, &blocks);
         reply.insert(QStringLiteral("id"), message.value(QStringLiteral("id")));
-        if (!m_link.Send(reply))
+        if (!m_link.Send(reply, blocks))
             m_link.Shutdown();
         lock.lock();
     }
 }
 
-QJsonObject PellConnection::Handle(const QJsonObject& message)
+QJsonObject PellConnection::Handle(const QJsonObject& message, QVector<QByteArray>* blocks)
 {
+    const DornWire::ReplyBlocks replyBlocks(blocks);
     const QString name = message.value(QStringLiteral("call")).toString();
     const QJsonArray args = message.value(QStringLiteral("args")).toArray();
     // The one check of the session: a call the connection may not make yet gets its refusal

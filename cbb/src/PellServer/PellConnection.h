@@ -108,7 +108,9 @@ private:
     void ReleaseHandle();
     void Run();
     void Execute();
-    QJsonObject Handle(const QJsonObject& call);
+    // The reply to a call; the compact forms of the lists it hands back go into blocks, to be
+    // sent beside it.
+    QJsonObject Handle(const QJsonObject& call, QVector<QByteArray>* blocks);
     // Waits (on this connection's own thread) until its throttle lets a login run.
     void WaitForThrottle();
     void CountLogin(bool ok);

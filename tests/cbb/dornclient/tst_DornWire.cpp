@@ -13,6 +13,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 KelRefPtr<IVMSList> SampleList()
@@ -103,6 +105,39 @@ private slots:
         QVERIFY(old);
         QCOMPARE(static_cast<IVMSList*>(old.Get())->GetCount(), 1);
         QCOMPARE(static_cast<IVMSList*>(old.Get())->GetDataByIndex(0)->GetID(), 9u);
+    }
+
+    // Put under a sink, a list names its block; read with that block it comes back whole, and
+    // a list naming a block its message does not carry is no object.
+    void listGoesAsABlock()
+    {
+        const KelRefPtr<IVMSList> list = SampleList();
+        QVector<QByteArray> blocks{QByteArray("earlier")};
+        QJsonValue wire;
+        {
+            const DornWire::BlockSink sink(&blocks);
+            wire = DornWire::PutObject(list.Get());
+        }
+        QCOMPARE(wire.toObject().value(QStringLiteral("k")).toInt(-1), 1);
+        QVERIFY(!wire.toObject().contains(QStringLiteral("b")));
+        QCOMPARE(blocks.size(), 2);
+        // Without a sink the same list goes inside its JSON again.
+        QVERIFY(DornWire::PutObject(list.Get()).toObject().contains(QStringLiteral("b")));
+        {
+            const DornWire::BlockSource source(&blocks);
+            KelRefPtr<IVMSData> back = DornWire::MakeObject(wire);
+            QVERIFY(back);
+            auto* got = static_cast<IVMSList*>(back.Get());
+            QCOMPARE(got->GetCount(), list->GetCount());
+            for (int i = 0; i < list->GetCount(); ++i)
+                QVERIFY2(got->GetDataByIndex(i)->Equals(list->GetDataByIndex(i)), qPrintable(QString::number(i)));
+        }
+        const QVector<QByteArray> fewer{blocks.at(0)};
+        for (const QVector<QByteArray>* from : {static_cast<const QVector<QByteArray>*>(nullptr), &fewer}) {
+            std::unique_ptr<DornWire::BlockSource> source(from ? new DornWire::BlockSource(from) : nullptr);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("names a block its message does not carry"));
+            QVERIFY(!DornWire::MakeObject(wire));
+        }
     }
 
     void unreadableInputIsRefused_data()

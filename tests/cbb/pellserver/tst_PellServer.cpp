@@ -447,6 +447,73 @@ private slots:
         QCOMPARE(CallOn(link, "DornNeedsFirstAdmin").value("rc").toInt(), 0);
     }
 
+    // A reply's lists travel as byte blocks beside its message, and the client's lists take
+    // them.
+    void replyListsTravelBesideTheirMessage()
+    {
+        Server s;
+        Client a(s);
+        QCOMPARE(a.rc, int(DornResult::Ok));
+        auto made = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        for (int i = 0; i < 3; ++i)
+            made->Add(Device(QStringLiteral("gate %1").arg(i), QStringLiteral("127.0.0.%1").arg(20 + i)).Get());
+        QCOMPARE(DornCreateData(a.h, 1, made.Get()), int(DornResult::Ok));
+
+        auto raw = RawLink(PellServerPort(s.h));
+        QVERIFY(raw);
+        DornProtocol::Link& link = *raw;
+        QCOMPARE(CallOn(link, "DornUserLogin", LoginArgs(Password)).value("rc").toInt(), int(DornResult::Ok));
+        const QJsonObject empty{{"t", VMSType::List}, {"i", 0}, {"items", QJsonArray()}};
+        QVERIFY(link.Send(QJsonObject{{"id", 7}, {"call", "DornBatchGetDev"}, {"args", QJsonArray{empty}}}));
+        QJsonObject answer;
+        QVector<QByteArray> blocks;
+        do
+            QCOMPARE(link.Receive(&answer, 20000, &blocks), 1);
+        while (answer.value("id").toInt() != 7);
+        const QJsonObject list = answer.value("out").toArray().at(0).toObject();
+        QCOMPARE(list.value("k").toInt(-1), 0);
+        QVERIFY(!list.contains("b"));
+        QCOMPARE(blocks.size(), 1);
+        QVERIFY(blocks.at(0).startsWith(QByteArray("DWB\x01", 4)));
+
+        auto got = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(DornBatchGetDev(a.h, got.Get()), 3);
+        QCOMPARE(got->GetCount(), 3);
+        QStringList names;
+        for (IVMSData* d : got->GetTable())
+            names << static_cast<IVMSDataDEV*>(d)->GetName() + QLatin1Char('@') + static_cast<IVMSDataDEV*>(d)->GetAddress();
+        names.sort();
+        QCOMPARE(names, QStringList({"gate 0@127.0.0.20", "gate 1@127.0.0.21", "gate 2@127.0.0.22"}));
+    }
+
+    // A message and its blocks arrive as sent (an empty block, one that begins like JSON); a
+    // reader that takes no blocks refuses a frame that carries some.
+    void blocksFrameArrivesWhole()
+    {
+        int fds[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+        DornProtocol::Link server(fds[0]), client(fds[1]);
+        bool served = false;
+        std::thread side([&] { served = server.HandshakeAsServer(5000); });
+        const bool exchanged = client.HandshakeAsClient(5000);
+        side.join();
+        QVERIFY(served && exchanged);
+        const QVector<QByteArray> sent{QByteArray("{not json", 9), QByteArray(), QByteArray(70000, '\x01')};
+        QVERIFY(server.Send(QJsonObject{{"id", 1}, {"out", QJsonArray{QJsonObject{{"k", 2}}}}}, sent));
+        QJsonObject message;
+        QVector<QByteArray> blocks{QByteArray("stale")};
+        QCOMPARE(client.Receive(&message, 5000, &blocks), 1);
+        QCOMPARE(message.value("id").toInt(), 1);
+        QCOMPARE(blocks, sent);
+        // Without blocks the frame is JSON alone, read by either reader.
+        QVERIFY(server.Send(QJsonObject{{"id", 2}}, QVector<QByteArray>()));
+        QCOMPARE(client.Receive(&message, 5000), 1);
+        QCOMPARE(message.value("id").toInt(), 2);
+        QVERIFY(server.Send(QJsonObject{{"id", 3}}, sent));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("blocks are malformed or not expected"));
+        QCOMPARE(client.Receive(&message, 5000), -1);
+    }
+
     // A server in this user's data folder leaves its key and port for the clients of this
     // machine, and proves the key in each key exchange: a client takes no other server there.
     void clientsHoldTheServerToItsKey()

@@ -34,6 +34,11 @@
 // library's sources); elements that form cannot carry go inside it as JSON objects. A list of
 // JSON objects ("items": [...]) is read too. Elements in a form the receiver does not read
 // (another version, other fields) fail that call or drop that notice, with a log line.
+// A server's reply sends the compact form of its lists as byte blocks beside the object rather
+// than as base64 inside it: the list is then {"t", "i", "k": block index}, and the sealed frame
+// holds the byte 0x01, the length of the object's JSON text (4 bytes, big-endian), the text,
+// and each block as its length (4 bytes, big-endian) and its bytes. A frame whose first byte is
+// "{" holds the JSON text alone.
 //
 // Sessions: one login per connection; a login on a connection that holds a session ends that
 // session first (as on a handle of a store in the caller's process). Before a login a server
@@ -44,6 +49,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QVector>
 
 #include <atomic>
 #include <mutex>
@@ -82,6 +88,9 @@ public:
     // A sealed frame body read by other means: 1 opened, -1 not sealed with the link key or no
     // message (the connection is then to be closed).
     int Open(const QByteArray& sealed, QJsonObject* message);
+    // The same, with the byte blocks the frame carries beside its object (none for a frame of
+    // JSON alone); without blocks, a frame that carries some is refused.
+    int Open(const QByteArray& sealed, QJsonObject* message, QVector<QByteArray>* blocks);
     // Off: a send that the peer's socket cannot take at once fails (and the connection with it)
     // instead of waiting for the peer to read. On by default.
     void SetSendWait(bool wait) { m_sendWait = wait; }
@@ -90,9 +99,13 @@ public:
 
     // Seals and sends one object; false once the connection failed. Any thread.
     bool Send(const QJsonObject& message);
+    // The same with byte blocks beside the object (none: the frame of JSON alone).
+    bool Send(const QJsonObject& message, const QVector<QByteArray>& blocks);
     // One object: 1 received, 0 nothing within timeoutMs, -1 closed, bad frame or failed seal.
     // One reader thread only.
     int Receive(QJsonObject* message, int timeoutMs);
+    // The same, with the frame's byte blocks.
+    int Receive(QJsonObject* message, int timeoutMs, QVector<QByteArray>* blocks);
     // The largest frame Receive takes from now on (MaxFrame at most), looked at when a frame's
     // length arrives: a reader waiting already gets the new limit. Any thread.
     void SetFrameLimit(quint32 maxSize);
