@@ -78,7 +78,9 @@ bool Document::write(int row, int column, const QVariant& value)
         text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     else
         text = value.toString();
-    m_cells.insert(qMakePair(row, column), text);
+    // Cells written in row order, as exports write them, go at the end without a search; the
+    // map searches itself for a cell before the last one.
+    m_cells.insert(m_cells.cend(), qMakePair(row, column), text);
     return true;
 }
 

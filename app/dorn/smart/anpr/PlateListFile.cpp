@@ -55,6 +55,20 @@ QString Unquoted(QString text)
     return text.trimmed();
 }
 
+// The status texts of an export, translated once for all its rows.
+struct StatusTexts
+{
+    const QString active = PlateListFile::StatusText(QStringLiteral("active"));
+    const QString expired = PlateListFile::StatusText(QStringLiteral("expired"));
+    const QString other = PlateListFile::StatusText(QString());
+    const QString& Of(const QString& status) const
+    {
+        if (status == QLatin1String("active"))
+            return active;
+        return status == QLatin1String("expired") ? expired : other;
+    }
+};
+
 } // namespace
 
 QStringList PlateListFile::ExportTitles()
@@ -104,13 +118,15 @@ bool PlateListFile::WritePlates(const QString& path, const QVector<PlateFileRow>
     if (path.isEmpty())
         return false;
     const QStringList titles = ExportTitles();
+    const StatusTexts statusTexts;
     if (path.endsWith(QLatin1String(".xlsx"))) {
         QXlsx::Document doc;
         for (int c = 0; c < titles.size(); ++c)
             doc.write(1, c + 1, titles.at(c));
         for (int n = 0; n < rows.size(); ++n) {
             const PlateFileRow& row = rows.at(n);
-            const QString texts[] = {row.plate, row.owner, DisplayTime(row.start), DisplayTime(row.end), StatusText(row.status)};
+            const QString texts[] = {row.plate, row.owner, DisplayTime(row.start), DisplayTime(row.end),
+                                     statusTexts.Of(row.status)};
             for (int c = 0; c < 5; ++c)
                 doc.write(n + 2, c + 1, texts[c]);
         }
@@ -124,7 +140,7 @@ bool PlateListFile::WritePlates(const QString& path, const QVector<PlateFileRow>
     for (const PlateFileRow& row : rows)
         text += QStringLiteral("%1, %2, %3, %4, %5\r\n")
                     .arg(CsvField(row.plate), CsvField(row.owner), CsvField(DisplayTime(row.start)),
-                         CsvField(DisplayTime(row.end)), CsvField(StatusText(row.status)));
+                         CsvField(DisplayTime(row.end)), CsvField(statusTexts.Of(row.status)));
     return SaveText(path, text);
 }
 
