@@ -1,6 +1,7 @@
 // Face search: 1,024 hits from a simulated device to the first page of thumbnails shown, against
 // fetching the same answer with a bare loopback HTTP client in the same run; and one page of 50
 // thumbnails against decoding the same 50 JPEGs alone. Prints each figure as a ratio.
+#include "BenchSimulator.h"
 #include "core/CVMSApplication.h"
 #include "smart/FaceSmartSearch.h"
 #include "smart/face/VMSFaceSearch.h"
@@ -86,17 +87,8 @@ int main(int argc, char** argv)
     d.channels << c;
     if (DeviceWorldTest::AddDevice(d) != 0)
         return 1;
-    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-    dev->SetName(d.name);
-    dev->SetAddress(QStringLiteral("127.0.0.1"));
-    dev->SetIPPort(d.port);
-    dev->SetUser(QStringLiteral("admin"));
-    dev->SetPwd(d.password);
-    dev->SetProtocal(QStringLiteral("vesk"));
-    dev->SetEnabled(true);
-    dev->SetAddressMode(1);
-    if (DornCreateData(store.h, VMSCategory::Device, dev.Get()) != 0 ||
-        !DornTest::WaitDeviceState(store.h, dev->GetID(), 28, 0, 20000))
+    const unsigned devId = StoreDevice(store.h, d);
+    if (devId == 0 || !DornTest::WaitDeviceState(store.h, devId, 28, 0, 20000))
         return 1;
 
     FaceSmartSearch page(112);
@@ -144,7 +136,7 @@ int main(int argc, char** argv)
         q.sample.start = FaceTimeFromDateTime(Day(0));
         q.sample.end = FaceTimeFromDateTime(Day(20));
         q.sample.maxResults[0] = q.sample.maxResults[1] = Hits;
-        q.channels[1].append({dev->GetID(), 1});
+        q.channels[1].append({devId, 1});
         QElapsedTimer t;
         t.start();
         QEventLoop loop;

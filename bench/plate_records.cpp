@@ -3,6 +3,7 @@
 // (the search and the page's pictures) made with a bare loopback HTTP client in the same run.
 // Prints each run's figures and their ratio.
 //   bench_plate_records [-s SECONDS]   runs for about SECONDS (default 10), at least twice
+#include "BenchSimulator.h"
 #include "core/CVMSApplication.h"
 #include "smart/anpr/LprPassRecdPanel.h"
 #include "smart/anpr/LprTreeViews.h"
@@ -107,17 +108,8 @@ int main(int argc, char** argv)
                                                                 {"plates", QJsonArray{"K9257A", "B4711X", "M1234Q"}}}}}};
     if (DeviceWorldTest::AddDevice(d) != 0)
         return 1;
-    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-    dev->SetName(d.name);
-    dev->SetAddress(QStringLiteral("127.0.0.1"));
-    dev->SetIPPort(d.port);
-    dev->SetUser(QStringLiteral("admin"));
-    dev->SetPwd(d.password);
-    dev->SetProtocal(QStringLiteral("vesk"));
-    dev->SetEnabled(true);
-    dev->SetAddressMode(1);
-    if (DornCreateData(store.h, VMSCategory::Device, dev.Get()) != 0 ||
-        !DornTest::WaitDeviceState(store.h, dev->GetID(), 28, 0, 20000))
+    const unsigned devId = StoreDevice(store.h, d);
+    if (devId == 0 || !DornTest::WaitDeviceState(store.h, devId, 28, 0, 20000))
         return 1;
 
     PageLprAlarmRecord page(-1, nullptr);
