@@ -365,33 +365,7 @@ int LprRecordPage::OnDataChangeEvent(VMSAppEvent* event)
         return -1;
     const int category = event->GetSingleId();
     if (category == 1) {
-        IVMSData* dev = event->GetData();
-        if (event->GetCode() == 0 && dev) {
-            m_devices->Add(dev);
-        } else if (event->GetCode() == 1 && dev) {
-            for (IVMSData* d : m_devices->GetTable()) {
-                if (d == dev || d->GetID() == dev->GetID()) {
-                    m_devices->Del(d);
-                    break;
-                }
-            }
-        } else if (event->GetCode() == 2 && dev) {
-            // The entry that is the previous object (else the one of the same id) gives way to
-            // the new object, in its place.
-            const QVector<IVMSData*> table = m_devices->GetTable();
-            int at = table.indexOf(dynamic_cast<IVMSData*>(event->GetSecond()));
-            if (at < 0)
-                at = table.indexOf(m_devices->GetData(dev->GetID(), dev->GetObjectID()));
-            if (at >= 0) {
-                QList<KelRefPtr<IVMSData>> kept;
-                for (IVMSData* d : table)
-                    kept.append(KelRefPtr<IVMSData>::Retain(d));
-                kept[at] = KelRefPtr<IVMSData>::Retain(dev);
-                m_devices->Clear();
-                for (const KelRefPtr<IVMSData>& d : kept)
-                    m_devices->Add(d.Get());
-            }
-        }
+        LprDeviceCombo::ApplyDeviceChange(m_devices.Get(), event);
         FillDeviceCombo();
     } else if (category == 5 && event->GetCode() == 2) {
         if (auto* chn = dynamic_cast<IVMSDataCHN*>(event->GetData()))

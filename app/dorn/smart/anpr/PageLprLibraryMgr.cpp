@@ -390,32 +390,8 @@ void PageLprLibraryMgr::LoadDevices()
 int PageLprLibraryMgr::OnDataChangeEvent(VMSAppEvent* event)
 {
     if (event && event->GetSingleId() == 1) {
-        IVMSData* dev = event->GetData();
+        LprDeviceCombo::ApplyDeviceChange(m_devices.Get(), event);
         const int code = event->GetCode();
-        if (code == 0 && dev) {
-            m_devices->Add(dev);
-        } else if (code == 1 && dev) {
-            for (IVMSData* d : m_devices->GetTable()) {
-                if (d == dev || d->GetID() == dev->GetID()) {
-                    m_devices->Del(d);
-                    break;
-                }
-            }
-        } else if (code == 2 && dev) {
-            const QVector<IVMSData*> table = m_devices->GetTable();
-            int at = table.indexOf(dynamic_cast<IVMSData*>(event->GetSecond()));
-            if (at < 0)
-                at = table.indexOf(m_devices->GetData(dev->GetID(), dev->GetObjectID()));
-            if (at >= 0) {
-                QList<KelRefPtr<IVMSData>> kept;
-                for (IVMSData* d : table)
-                    kept.append(KelRefPtr<IVMSData>::Retain(d));
-                kept[at] = KelRefPtr<IVMSData>::Retain(dev);
-                m_devices->Clear();
-                for (const KelRefPtr<IVMSData>& d : kept)
-                    m_devices->Add(d.Get());
-            }
-        }
         if (code >= 0 && code <= 2)
             RefreshDeviceCombo();
     }
