@@ -63,7 +63,13 @@ IVMSDataHIR* DornGroupTreeView::CreateGroupNode(IVMSData* data)
         return nullptr;
     IVMSDataHIR* node = IVMSDataHIR::CreateObject();
     node->SetData(group);
-    if (m_itemTypes & VideoItems) {
+    AppendItemNodes(node, group, m_itemTypes);
+    return node;
+}
+
+void DornGroupTreeView::AppendItemNodes(IVMSDataHIR* node, IVMSDataGRP* group, int types)
+{
+    if (types & VideoItems) {
         for (int i = 0; i < group->GetVideoItemCount(); ++i) {
             IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
             auto child = KelRefPtr<IVMSDataHIR>::Adopt(IVMSDataHIR::CreateObject());
@@ -72,14 +78,13 @@ IVMSDataHIR* DornGroupTreeView::CreateGroupNode(IVMSData* data)
             node->AppendChild(child.Get(), false);
         }
     }
-    if (m_itemTypes & AlarmInItems) {
+    if (types & AlarmInItems) {
         for (int i = 0; i < group->GetAlarmInItemCount(); ++i) {
             auto child = KelRefPtr<IVMSDataHIR>::Adopt(IVMSDataHIR::CreateObject());
             child->SetData(group->GetAlarmInItemByIndex(i));
             node->AppendChild(child.Get(), false);
         }
     }
-    return node;
 }
 
 void DornGroupTreeView::InitData(IVMSList* groups)
@@ -198,9 +203,7 @@ PreviewDragDropMSg* DornGroupTreeView::GenerateDragMessage(const QModelIndex& in
                         "cursor index is invalid====>No item under cursor!");
         return nullptr;
     }
-    if (!model())
-        return nullptr;
-    auto* object = reinterpret_cast<IVMSData*>(quintptr(model()->data(index, Qt::UserRole).toLongLong()));
+    IVMSData* object = DragObject(index);
     if (!object)
         return nullptr;
     auto* msg = new PreviewDragDropMSg();
@@ -211,9 +214,7 @@ PreviewDragDropMSg* DornGroupTreeView::GenerateDragMessage(const QModelIndex& in
         msg->SetIDs({object->GetID()});
         break;
     case VMSType::GroupVideoItem:
-        msg->SetSourceType(PreviewDragDropMSg::SourceGroupChannels);
-        msg->SetGroupId(static_cast<IVMSDataGRPItem*>(object)->GetGroupId());
-        msg->SetIDs({object->GetID()});
+        SetGroupItemSource(msg, PreviewDragDropMSg::SourceGroupChannels, static_cast<IVMSDataGRPItem*>(object));
         break;
     case VMSType::View:
         msg->SetSourceType(PreviewDragDropMSg::SourceView);
@@ -223,4 +224,18 @@ PreviewDragDropMSg* DornGroupTreeView::GenerateDragMessage(const QModelIndex& in
         break;
     }
     return msg;
+}
+
+IVMSData* DornGroupTreeView::DragObject(const QModelIndex& index) const
+{
+    if (!index.isValid() || !model())
+        return nullptr;
+    return reinterpret_cast<IVMSData*>(quintptr(model()->data(index, Qt::UserRole).toLongLong()));
+}
+
+void DornGroupTreeView::SetGroupItemSource(PreviewDragDropMSg* msg, int sourceType, IVMSDataGRPItem* item)
+{
+    msg->SetSourceType(sourceType);
+    msg->SetGroupId(item->GetGroupId());
+    msg->SetIDs({item->GetID()});
 }

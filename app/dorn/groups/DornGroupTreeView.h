@@ -7,6 +7,8 @@
 #include <QModelIndex>
 
 class IVMSData;
+class IVMSDataGRP;
+class IVMSDataGRPItem;
 class IVMSDataHIR;
 class IVMSList;
 
@@ -60,6 +62,13 @@ protected:
 
     void SortIfOrdered();
     IVMSDataHIR* Root() const { return m_root.Get(); }
+    // Appends to a group's node the nodes of its items of the types (ItemTypes) in the mask: the
+    // video items with their channel state, then the alarm inputs.
+    static void AppendItemNodes(IVMSDataHIR* node, IVMSDataGRP* group, int types);
+    // The object of a row (its Qt::UserRole), or null.
+    IVMSData* DragObject(const QModelIndex& index) const;
+    // A drag message's item of a group: the source type, the item's group and the item.
+    static void SetGroupItemSource(PreviewDragDropMSg* msg, int sourceType, IVMSDataGRPItem* item);
 
     INFRA::VMSTreeModel* m_model;
 

@@ -115,18 +115,7 @@ IVMSDataHIR* DornGroupTreeViewEmap::CreateGroupNode(IVMSData* data)
             node->AppendChild(child.Get(), false);
         }
     }
-    for (int i = 0; i < group->GetVideoItemCount(); ++i) {
-        IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
-        auto child = KelRefPtr<IVMSDataHIR>::Adopt(IVMSDataHIR::CreateObject());
-        child->SetData(item);
-        child->SetChnStatus(item->GetState() - 1);
-        node->AppendChild(child.Get(), false);
-    }
-    for (int i = 0; i < group->GetAlarmInItemCount(); ++i) {
-        auto child = KelRefPtr<IVMSDataHIR>::Adopt(IVMSDataHIR::CreateObject());
-        child->SetData(group->GetAlarmInItemByIndex(i));
-        node->AppendChild(child.Get(), false);
-    }
+    AppendItemNodes(node, group, VideoItems | AlarmInItems);
     return node;
 }
 
@@ -146,22 +135,16 @@ void DornGroupTreeViewEmap::InitData(IVMSList* groups)
 
 PreviewDragDropMSg* DornGroupTreeViewEmap::GenerateDragMessage(const QModelIndex& index)
 {
-    if (!index.isValid() || !model())
-        return nullptr;
-    auto* object = reinterpret_cast<IVMSData*>(quintptr(model()->data(index, Qt::UserRole).toLongLong()));
+    IVMSData* object = DragObject(index);
     if (!object)
         return nullptr;
     auto* msg = new PreviewDragDropMSg();
     switch (object->GetObjectID()) {
     case VMSType::GroupAlarmInItem:
-        msg->SetSourceType(PreviewDragDropMSg::SourceAlarmIn);
-        msg->SetGroupId(static_cast<IVMSDataGRPItem*>(object)->GetGroupId());
-        msg->SetIDs({object->GetID()});
+        SetGroupItemSource(msg, PreviewDragDropMSg::SourceAlarmIn, static_cast<IVMSDataGRPItem*>(object));
         break;
     case VMSType::GroupVideoItem:
-        msg->SetSourceType(PreviewDragDropMSg::SourceGroupChannels);
-        msg->SetGroupId(static_cast<IVMSDataGRPItem*>(object)->GetGroupId());
-        msg->SetIDs({object->GetID()});
+        SetGroupItemSource(msg, PreviewDragDropMSg::SourceGroupChannels, static_cast<IVMSDataGRPItem*>(object));
         break;
     case VMSType::MapBinder:
         msg->SetSourceType(PreviewDragDropMSg::SourceMapBinder);
