@@ -1,12 +1,20 @@
 #include "eventcenter/EventNotes.h"
 
+#include "eventcenter/EventCodes.h"
+#include "eventcenter/EventDelegate.h"
+#include "eventcenter/EventHandleDelegate.h"
+#include "eventcenter/EventHandleModel.h"
+#include "eventcenter/EventModel.h"
+
 #include "core/CVMSApplication.h"
 
 #include <DornClient/DornClient.h>
 #include <PellEvent/PellEvent.h>
 
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/TableHeaderView.h>
 #include <SightInfra/VMSDataModel.h>
+#include <SightInfra/VMSPagedFilterModel.h>
 
 #include <QHeaderView>
 #include <QTableView>
@@ -30,6 +38,19 @@ QList<KelRefPtr<IVMSEvent>> CheckedEvents(const VMSDataModel* model)
             events << KelRefPtr<IVMSEvent>::Retain(event);
     }
     return events;
+}
+
+KelRefPtr<IVMSEventNote> AddNote(unsigned evtDevId, unsigned eventId, const QString& text)
+{
+    auto note = KelRefPtr<IVMSEventNote>::Adopt(IVMSEventNote::CreateObject());
+    note->SetUser(EventPage::OperatorName());
+    note->SetNote(WireText(text));
+    note->SetEVTDeviceID(evtDevId);
+    note->SetEventID(eventId);
+    if (DornEAddNote(DornEVTGetHandle(EventPage::ServerHandle()), evtDevId, note.Get(), 5000) != 0)
+        return {};
+    note->SetNote(text);
+    return note;
 }
 
 std::set<unsigned> StoreBatch(const QList<KelRefPtr<IVMSEvent>>& events, const QString& user, const QString& text,
@@ -99,6 +120,75 @@ void SetupTable(QTableView* table)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->show();
     table->setAlternatingRowColors(true);
+}
+
+INFRA::TableHeaderView* MakeEventHeader(QTableView* table)
+{
+    auto* header = new INFRA::TableHeaderView(0, Qt::Horizontal, table);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSortableColumns({0, 3}, EventModel::ColumnCount, true);
+    table->setHorizontalHeader(header);
+    return header;
+}
+
+EventDelegate* MakeEventDelegate(QTableView* table, QObject* page, QList<ActionInfo>* (*rowActions)())
+{
+    auto* delegate = new EventDelegate(table, page);
+    delegate->SetActionButtonRepo([rowActions](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) {
+        return index.column() == EventModel::ColAction ? rowActions() : nullptr;
+    });
+    table->setItemDelegate(delegate);
+    return delegate;
+}
+
+VMSPagedFilterModel* MakeEventProxy(QAbstractItemModel* source, QObject* page)
+{
+    auto* proxy = new VMSPagedFilterModel(page);
+    proxy->setSourceModel(source);
+    proxy->SetPageInfo(1, 20);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy->setFilterKeyColumn(-1);
+    return proxy;
+}
+
+void SetEventColumns(QTableView* table, INFRA::TableHeaderView* header, const QMap<int, int>& widths)
+{
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+        table->setColumnWidth(it.key(), it.value());
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+}
+
+NoteTable SetupNoteTable(QTableView* table, QObject* page)
+{
+    NoteTable notes;
+    notes.header = new INFRA::TableHeaderView(0, Qt::Horizontal, table);
+    notes.header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    notes.header->setSortableColumns({1}, 4, true);
+    notes.header->setFixedHeight(45);
+    table->setHorizontalHeader(notes.header);
+    notes.model = new EventHandleModel(nullptr, page);
+    SetupTable(table);
+    table->setModel(notes.model);
+    notes.delegate = new EventHandleDelegate(table, page);
+    table->setItemDelegate(notes.delegate);
+    table->setColumnWidth(0, 40);
+    table->setColumnWidth(1, 80);
+    table->setColumnWidth(2, 150);
+    table->setColumnHidden(0, true);
+    return notes;
+}
+
+void WidenColumns(QTableView* events, QTableView* notes, const QString& userTitle)
+{
+    const QFontMetrics metrics = events->fontMetrics();
+    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 24;
+    events->setColumnWidth(EventModel::ColName, qMax(events->columnWidth(EventModel::ColName),
+                                                     metrics.horizontalAdvance(EventCodeName(0x3030008)) + 24));
+    for (int column : {int(EventModel::ColStart), int(EventModel::ColEnd)})
+        events->setColumnWidth(column, qMax(events->columnWidth(column), timeWidth));
+    const QFontMetrics headerMetrics = notes->horizontalHeader()->fontMetrics();
+    notes->setColumnWidth(1, qMax(80, headerMetrics.horizontalAdvance(userTitle) + 24));
+    INFRA::WidenSectionsToTitles(events->horizontalHeader());
 }
 
 } // namespace EventPage

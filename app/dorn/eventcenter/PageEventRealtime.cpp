@@ -160,24 +160,13 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, bool dockMode)
     BuildForm();
 
     // Event table.
-    m_eventHeader = new INFRA::TableHeaderView(0, Qt::Horizontal, m_eventTable);
-    m_eventHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_eventHeader->setSortableColumns({0, 3}, EventModel::ColumnCount, true);
-    m_eventTable->setHorizontalHeader(m_eventHeader);
+    m_eventHeader = EventPage::MakeEventHeader(m_eventTable);
     m_model = new EventModel(nullptr, this, 1);
     // The newest event heads the list, so what arrives lands on the first page.
     m_model->SetRevertion(true);
     SetupTable(m_eventTable);
-    m_delegate = new EventDelegate(m_eventTable, this);
-    m_delegate->SetActionButtonRepo([](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) {
-        return index.column() == EventModel::ColAction ? RowActions() : nullptr;
-    });
-    m_eventTable->setItemDelegate(m_delegate);
-    m_proxy = new VMSPagedFilterModel(this);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->SetPageInfo(1, 20);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_proxy->setFilterKeyColumn(-1);
+    m_delegate = EventPage::MakeEventDelegate(m_eventTable, this, RowActions);
+    m_proxy = EventPage::MakeEventProxy(m_model, this);
     connect(m_eventFilter, &QLineEdit::textChanged, this, &PageEventRealtime::OnEventFiltering);
     connect(m_eventHeader, &INFRA::TableHeaderView::checkStausChange, this,
             &PageEventRealtime::OnHeaderCheckStateChange);
@@ -197,28 +186,16 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, bool dockMode)
     m_eventTable->installEventFilter(this);
     m_eventTable->viewport()->installEventFilter(this);
     m_navigator->SetModel(m_proxy);
-    const QMap<int, int> widths{{0, 40}, {1, 100}, {2, 80}, {3, 120}, {4, 180}, {5, 180}, {6, 100}, {9, 180}, {10, 180}};
-    for (auto it = widths.cbegin(); it != widths.cend(); ++it)
-        m_eventTable->setColumnWidth(it.key(), it.value());
-    m_eventHeader->setSectionResizeMode(0, QHeaderView::Fixed);
+    EventPage::SetEventColumns(m_eventTable, m_eventHeader,
+                               {{0, 40}, {1, 100}, {2, 80}, {3, 120}, {4, 180}, {5, 180}, {6, 100}, {9, 180}, {10, 180}});
     m_eventTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(m_delegate, &VMSDelegate::SignalActionTriggered, this, &PageEventRealtime::OnActionTriggered);
 
     // Note table.
-    m_logHeader = new INFRA::TableHeaderView(0, Qt::Horizontal, m_handleLogTable);
-    m_logHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_logHeader->setSortableColumns({1}, 4, true);
-    m_logHeader->setFixedHeight(45);
-    m_handleLogTable->setHorizontalHeader(m_logHeader);
-    m_noteModel = new EventHandleModel(nullptr, this);
-    SetupTable(m_handleLogTable);
-    m_handleLogTable->setModel(m_noteModel);
-    m_noteDelegate = new EventHandleDelegate(m_handleLogTable, this);
-    m_handleLogTable->setItemDelegate(m_noteDelegate);
-    m_handleLogTable->setColumnWidth(0, 40);
-    m_handleLogTable->setColumnWidth(1, 80);
-    m_handleLogTable->setColumnWidth(2, 150);
-    m_handleLogTable->setColumnHidden(0, true);
+    const EventPage::NoteTable notes = EventPage::SetupNoteTable(m_handleLogTable, this);
+    m_logHeader = notes.header;
+    m_noteModel = notes.model;
+    m_noteDelegate = notes.delegate;
 
     // Store.
     RealtimeEventStore* store = RealtimeEventStore::Instance();
@@ -914,14 +891,7 @@ void PageEventRealtime::OnEventHandle()
     EventHandleMsgWidget dialog(this, false);
     if (RunDialog(&dialog, 2) != 1)
         return;
-    const QString text = dialog.GetNotes();
-    auto note = KelRefPtr<IVMSEventNote>::Adopt(IVMSEventNote::CreateObject());
-    note->SetUser(OperatorName());
-    note->SetNote(WireText(text));
-    note->SetEVTDeviceID(evtDevId);
-    note->SetEventID(eventId);
-    if (DornEAddNote(DornEVTGetHandle(ServerHandle()), evtDevId, note.Get(), 5000) == 0) {
-        note->SetNote(text);
+    if (const KelRefPtr<IVMSEventNote> note = EventNotes::AddNote(evtDevId, eventId, dialog.GetNotes())) {
         m_noteModel->OnInsert(note.Get());
         WriteHandleLog();
         // The row shows the event handled. Looked up again by id: the event may have left the
@@ -1090,16 +1060,7 @@ int PageEventRealtime::OnDataResetEvent(VMSAppEvent* event)
 
 void PageEventRealtime::showEvent(QShowEvent* event)
 {
-    // The name and time columns are widened to what the font needs to show them whole.
-    const QFontMetrics metrics = m_eventTable->fontMetrics();
-    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 24;
-    m_eventTable->setColumnWidth(EventModel::ColName, qMax(m_eventTable->columnWidth(EventModel::ColName),
-                                                           metrics.horizontalAdvance(EventCodeName(0x3030008)) + 24));
-    for (int column : {int(EventModel::ColStart), int(EventModel::ColEnd)})
-        m_eventTable->setColumnWidth(column, qMax(m_eventTable->columnWidth(column), timeWidth));
-    const QFontMetrics headerMetrics = m_handleLogTable->horizontalHeader()->fontMetrics();
-    m_handleLogTable->setColumnWidth(1, qMax(80, headerMetrics.horizontalAdvance(tr("K0001_Username")) + 24));
-    INFRA::WidenSectionsToTitles(m_eventTable->horizontalHeader());
+    EventPage::WidenColumns(m_eventTable, m_handleLogTable, tr("K0001_Username"));
     INFRA::PageBase::showEvent(event);
 }
 

@@ -418,32 +418,19 @@ void PageEventSearch::InitUi()
 
 void PageEventSearch::InitEventTable()
 {
-    m_eventHeader = new INFRA::TableHeaderView(0, Qt::Horizontal, m_eventTable);
-    m_eventHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_eventHeader->setSortableColumns({0, 3}, EventModel::ColumnCount, true);
-    m_eventTable->setHorizontalHeader(m_eventHeader);
+    m_eventHeader = EventPage::MakeEventHeader(m_eventTable);
     m_model = new EventModel(nullptr, this, 1);
     SetupTable(m_eventTable);
-    m_delegate = new EventDelegate(m_eventTable, this);
-    m_delegate->SetActionButtonRepo([](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) {
-        return index.column() == EventModel::ColAction ? RowActions() : nullptr;
-    });
-    m_eventTable->setItemDelegate(m_delegate);
+    m_delegate = EventPage::MakeEventDelegate(m_eventTable, this, RowActions);
     connect(m_delegate, &VMSDelegate::SignalActionTriggered, this, &PageEventSearch::OnActionTriggered);
     connect(m_eventHeader, &INFRA::TableHeaderView::checkStausChange, this, &PageEventSearch::OnHeaderCheckStateChange);
     connect(m_delegate, &VMSDelegate::SignalItemCheckStateChange, this, &PageEventSearch::OnTableItemCheckStateChange);
     connect(this, &PageEventSearch::OnSigTableItemChecked, this, &PageEventSearch::OnTableItemChecked);
-    m_proxy = new VMSPagedFilterModel(this);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->SetPageInfo(1, 20);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_proxy->setFilterKeyColumn(-1);
+    m_proxy = EventPage::MakeEventProxy(m_model, this);
     m_eventTable->setModel(m_proxy);
     m_navigator->SetModel(m_proxy);
-    const QMap<int, int> widths{{0, 40}, {1, 40}, {2, 50}, {3, 120}, {4, 180}, {5, 180}, {6, 100}, {9, 180}, {10, 180}};
-    for (auto it = widths.cbegin(); it != widths.cend(); ++it)
-        m_eventTable->setColumnWidth(it.key(), it.value());
-    m_eventHeader->setSectionResizeMode(0, QHeaderView::Fixed);
+    EventPage::SetEventColumns(m_eventTable, m_eventHeader,
+                               {{0, 40}, {1, 40}, {2, 50}, {3, 120}, {4, 180}, {5, 180}, {6, 100}, {9, 180}, {10, 180}});
 
     for (QDateTimeEdit* edit : {m_startTime, m_endTime}) {
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -459,20 +446,10 @@ void PageEventSearch::InitHandleLogTable()
 {
     if (m_logHeader)
         return;
-    m_logHeader = new INFRA::TableHeaderView(0, Qt::Horizontal, m_handleLogTable);
-    m_logHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_logHeader->setSortableColumns({1}, 4, true);
-    m_logHeader->setFixedHeight(45);
-    m_handleLogTable->setHorizontalHeader(m_logHeader);
-    m_noteModel = new EventHandleModel(nullptr, this);
-    SetupTable(m_handleLogTable);
-    m_handleLogTable->setModel(m_noteModel);
-    m_noteDelegate = new EventHandleDelegate(m_handleLogTable, this);
-    m_handleLogTable->setItemDelegate(m_noteDelegate);
-    m_handleLogTable->setColumnWidth(0, 40);
-    m_handleLogTable->setColumnWidth(1, 80);
-    m_handleLogTable->setColumnWidth(2, 150);
-    m_handleLogTable->setColumnHidden(0, true);
+    const EventPage::NoteTable notes = EventPage::SetupNoteTable(m_handleLogTable, this);
+    m_logHeader = notes.header;
+    m_noteModel = notes.model;
+    m_noteDelegate = notes.delegate;
 }
 
 // --- trees ---
@@ -970,16 +947,7 @@ int PageEventSearch::OnDataResetEvent(VMSAppEvent* event)
 
 void PageEventSearch::showEvent(QShowEvent* event)
 {
-    // Name and time columns as wide as their texts need.
-    const QFontMetrics metrics = m_eventTable->fontMetrics();
-    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 24;
-    m_eventTable->setColumnWidth(EventModel::ColName, qMax(m_eventTable->columnWidth(EventModel::ColName),
-                                                           metrics.horizontalAdvance(EventCodeName(0x3030008)) + 24));
-    for (int column : {int(EventModel::ColStart), int(EventModel::ColEnd)})
-        m_eventTable->setColumnWidth(column, qMax(m_eventTable->columnWidth(column), timeWidth));
-    const QFontMetrics headerMetrics = m_handleLogTable->horizontalHeader()->fontMetrics();
-    m_handleLogTable->setColumnWidth(1, qMax(80, headerMetrics.horizontalAdvance(QCoreApplication::translate("EventHandleModel", "K0001_Username")) + 24));
-    INFRA::WidenSectionsToTitles(m_eventTable->horizontalHeader());
+    EventPage::WidenColumns(m_eventTable, m_handleLogTable, QCoreApplication::translate("EventHandleModel", "K0001_Username"));
     INFRA::PageBase::showEvent(event);
 }
 

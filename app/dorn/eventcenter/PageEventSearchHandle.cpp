@@ -59,15 +59,9 @@ void PageEventSearch::OnEventHandle()
     EventHandleMsgWidget dialog(this, false);
     if (RunSearchPageDialog(&dialog, 2) != 1)
         return;
-    const QString text = dialog.GetNotes();
-    auto note = KelRefPtr<IVMSEventNote>::Adopt(IVMSEventNote::CreateObject());
-    note->SetUser(OperatorName());
-    note->SetNote(WireText(text));
-    note->SetEVTDeviceID(evtDevId);
-    note->SetEventID(eventId);
-    if (DornEAddNote(DornEVTGetHandle(ServerHandle()), evtDevId, note.Get(), 5000) != 0)
+    const KelRefPtr<IVMSEventNote> note = EventNotes::AddNote(evtDevId, eventId, dialog.GetNotes());
+    if (!note)
         return;
-    note->SetNote(text);
     InitHandleLogTable();
     m_noteModel->OnInsert(note.Get());
     WriteHandleLog(OperatorName());
