@@ -1,8 +1,9 @@
 #pragma once
-// Small helpers the live page's source files share: the server handle, the page's texts and
-// notices, the current user, and the per-channel right check.
+// Small helpers the live page's source files share: the server handle and its stored objects,
+// the page's texts and notices, the current user, and the per-channel right check.
 
 #include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/NotifierManager.h>
@@ -17,6 +18,14 @@ inline DORN_HANDLE Server()
 {
     INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
     return app ? app->GetServerHandle() : nullptr;
+}
+
+// A stored object of the server by type and id, or null.
+template <class T>
+KelRefPtr<T> Stored(int type, unsigned id)
+{
+    KelRefPtr<IVMSData> obj = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(Server(), type, id));
+    return KelRefPtr<T>::Retain(VMSDataCast<T>(obj.Get()));
 }
 
 inline QString Tr(const char* key)
