@@ -354,30 +354,25 @@ void PageRecordServerConfig::OnBlockExport() {}
 
 void PageRecordServerConfig::OnChnHeaderCheckChange(bool check)
 {
-    if (m_chnModel)
-        m_chnModel->SetAllItemCheckState(check);
+    VMRViews::SetAllChecked(m_chnModel, check);
 }
 
 void PageRecordServerConfig::OnStreamHeaderCheckChange(bool check)
 {
-    if (m_streamModel)
-        m_streamModel->SetAllItemCheckState(check);
+    VMRViews::SetAllChecked(m_streamModel, check);
 }
 
 void PageRecordServerConfig::OnDiskStatusHeaderCheckChange(bool check)
 {
-    if (m_diskStatusModel)
-        m_diskStatusModel->SetAllItemCheckState(check);
+    VMRViews::SetAllChecked(m_diskStatusModel, check);
 }
 
 void PageRecordServerConfig::OnBlockHeaderCheckChange(bool check)
 {
-    if (m_blockModel)
-        m_blockModel->SetAllItemCheckState(check);
+    VMRViews::SetAllChecked(m_blockModel, check);
 }
 
 void PageRecordServerConfig::OnFileHeaderCheckChange(bool check)
 {
-    if (m_fileModel)
-        m_fileModel->SetAllItemCheckState(check);
+    VMRViews::SetAllChecked(m_fileModel, check);
 }

@@ -154,18 +154,7 @@ void PageRecordServerConfig::OnItemCheckStateChange(QAbstractItemView* table, QM
 {
     if (table != ui->m_table_vmr_disk || !m_diskModel || !m_diskHeader)
         return;
-    const int checked = m_diskModel->GetDetailCheckedCount();
-    const int rows = m_diskModel->rowCount();
-    if (checked > 0 && checked == rows) {
-        m_diskHeader->setChecked(Qt::Checked);
-        ui->m_button_format->setEnabled(true);
-    } else if (checked > 0) {
-        m_diskHeader->setChecked(Qt::PartiallyChecked);
-        ui->m_button_format->setEnabled(true);
-    } else {
-        m_diskHeader->setChecked(Qt::Unchecked);
-        ui->m_button_format->setEnabled(false);
-    }
+    VMRViews::ShowDiskChecks(m_diskModel, m_diskHeader, ui->m_button_format);
 }
 
 void PageRecordServerConfig::OnDiskHeaderCheckChange(bool check)

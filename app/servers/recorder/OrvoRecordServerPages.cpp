@@ -512,15 +512,7 @@ void OrvoRecordServer::OnItemCheckStateChange(QAbstractItemView* table, QModelIn
 {
     if (table != m_ui->m_table_vmr_disk || !m_diskModel || !m_headers[DiskTable])
         return;
-    const int checked = m_diskModel->GetDetailCheckedCount();
-    const int rows = m_diskModel->rowCount();
-    if (checked > 0 && checked == rows)
-        m_headers[DiskTable]->setChecked(Qt::Checked);
-    else if (checked > 0)
-        m_headers[DiskTable]->setChecked(Qt::PartiallyChecked);
-    else
-        m_headers[DiskTable]->setChecked(Qt::Unchecked);
-    m_ui->m_button_format->setEnabled(checked > 0);
+    VMRViews::ShowDiskChecks(m_diskModel, m_headers[DiskTable], m_ui->m_button_format);
 }
 
 void OrvoRecordServer::OnDiskHeaderCheckChange(bool check)
@@ -533,32 +525,27 @@ void OrvoRecordServer::OnDiskHeaderCheckChange(bool check)
 
 void OrvoRecordServer::OnChnHeaderCheckChange(bool check)
 {
-    if (m_chnModel)
-        m_chnModel->SetAllItemCheckState(check);
+    VMRViews::SetAllChecked(m_chnModel, check);
 }
 
 void OrvoRecordServer::OnStreamHeaderCheckChange(bool check)
 {
-    if (m_streamModel)
-        m_streamModel->SetAllItemCheckState(check);
+    VMRViews::SetAllChecked(m_streamModel, check);
 }
 
 void OrvoRecordServer::OnDiskStatusHeaderCheckChange(bool check)
 {
-    if (m_diskStatusModel)
-        m_diskStatusModel->SetAllItemCheckState(check);
+    VMRViews::SetAllChecked(m_diskStatusModel, check);
 }
 
 void OrvoRecordServer::OnBlockHeaderCheckChange(bool check)
 {
-    if (m_blockModel)
-        m_blockModel->SetAllItemCheckState(check);
+    VMRViews::SetAllChecked(m_blockModel, check);
 }
 
 void OrvoRecordServer::OnFileHeaderCheckChange(bool check)
 {
-    if (m_fileModel)
-        m_fileModel->SetAllItemCheckState(check);
+    VMRViews::SetAllChecked(m_fileModel, check);
 }
 
 void OrvoRecordServer::OnChnExport() {}

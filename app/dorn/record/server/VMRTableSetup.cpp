@@ -141,4 +141,23 @@ int CheckedRowCount(VMSDataModel* model)
     return checked;
 }
 
+void SetAllChecked(VMSDataModel* model, bool check)
+{
+    if (model)
+        model->SetAllItemCheckState(check);
+}
+
+void ShowDiskChecks(VMSDataModel* disks, INFRA::TableHeaderView* header, QWidget* formatButton)
+{
+    const int checked = disks->GetDetailCheckedCount();
+    const int rows = disks->rowCount();
+    if (checked > 0 && checked == rows)
+        header->setChecked(Qt::Checked);
+    else if (checked > 0)
+        header->setChecked(Qt::PartiallyChecked);
+    else
+        header->setChecked(Qt::Unchecked);
+    formatButton->setEnabled(checked > 0);
+}
+
 } // namespace VMRViews

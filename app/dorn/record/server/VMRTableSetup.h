@@ -14,6 +14,7 @@ class IVMSList;
 class QAbstractItemDelegate;
 class QModelIndex;
 class QTableView;
+class QWidget;
 class VMSDataModel;
 
 namespace INFRA {
@@ -56,6 +57,12 @@ bool ShowChannelStreams(VMSDataModel* channels, int row, VMSDataModel* streams, 
 
 // How many rows have the check box of column 0 set.
 int CheckedRowCount(VMSDataModel* model);
+
+// A header's check box set or cleared: every row of the model follows (nothing for null).
+void SetAllChecked(VMSDataModel* model, bool check);
+// The disk header's check box shows whether all, some or none of the disk rows are checked, and
+// the format button is enabled while any is.
+void ShowDiskChecks(VMSDataModel* disks, INFRA::TableHeaderView* header, QWidget* formatButton);
 
 // The six tables of a form that names them as both pages do, by the pages' table numbers: disks,
 // channels, streams, disk states, blocks, record files; null for another number.
