@@ -490,7 +490,7 @@ private slots:
                 const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0)
                     ::close(fd);
-                QTest::qWaitFor([&] { return done.load(); }, 500);
+                (void)QTest::qWaitFor([&] { return done.load(); }, 500);
             }
         }
         reader.join();
