@@ -205,6 +205,8 @@ private slots:
         // Both record since ten minutes ago: the last minutes are there from the start.
         for (KelWorldChannel& c : m_cam.channels)
             c.recordingSince = QDateTime::currentSecsSinceEpoch() - 600;
+        // Record files of one minute: the last minute of an instant playback always spans two.
+        m_cam.fileSeconds = 60;
         m_cam.audioChannels = QStringList{QStringLiteral("mic 1"), QStringLiteral("mic 2")};
         // Gate has every CGI feature, Yard none; the device claims third stream, smart light,
         // warning light, whistle and stitching for all channels.
