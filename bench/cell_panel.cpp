@@ -1,26 +1,46 @@
-// Live cells of a cell panel at 16 and 64 cells: each video cell plays the sub stream of one
-// simulated channel into its render view, as a live cell does. Printed per panel:
-//   presented  pictures the cells painted per second (a paint that shows a newer picture than
-//              the cell's last one), against the frames the simulator sent them (the frame
-//              notices the engine passed to the cells' stream callbacks), as a ratio;
+// Live cells of a cell panel at 16 and 64 cells, opened the way the live page opens channels:
+// the devices stored in the client's store, their channel records made by the device link once it
+// has logged in, and each cell opened from its channel record (PreviewCellPanel::OpenChannels:
+// the cell's controller looks the record up, builds the address and opens the sub stream on an
+// opening worker). Beside it, in the same run on the same streams, the baseline: bare video cells
+// whose players open the sub stream's URL directly. Printed per panel and path:
+//   open       from the open call until each cell painted its first picture (median and last);
+//   presented  pictures the render views painted per second against the frames the engine passed
+//              to the cells, as a ratio;
 //   stall      the worst lateness of a 1 ms timer on the UI thread while the panel plays.
 // The in-process simulator runs in bench mode (pre-encoded loops), so its encoders cost nothing
-// while this measures. Goal: >= 99 % presented at 16 cells, >= 95 % at 64, no stall over 16 ms.
+// while this measures. Goal: >= 99 % presented at 16 cells, >= 95 % at 64, no stall over 16 ms,
+// the channel-record open no slower than 1.1 x the URL open. A run where a cell never played, or
+// the machine was loaded past the cores this process may use, is marked not valid.
 // Usage: bench_cell_panel [seconds per panel]
+#include "PreviewCell.h"
+#include "PreviewCellPanel.h"
 #include "CellPanel.h"
 #include "VideoCell.h"
+#include "core/CVMSApplication.h"
+
+#include "BenchSimulator.h"
+#include "BenchSpin.h"
 
 #include <DeviceSimulator.h>
-#include <KelBase/CKelTime.h>
+#include <DornClient/DornClient.h>
 #include <KelBase/IKelCallback.h>
+#include <KelBase/KelRefPtr.h>
 #include <KelCore/KelCore.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
 #include <SightInfra/RenderView.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+#include <test/SightInfraTest.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <QtConcurrent>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,11 +53,20 @@ extern "C" {
 
 namespace {
 
-class BenchCell : public VideoCell
+using BenchSpin::RunUntil;
+
+qint64 Presented(const VideoCell* cell)
+{
+    INFRA::RenderView* v = cell->GetRenderView(0);
+    return v ? SightInfraTest::PresentedFrames(v) : 0;
+}
+
+// The baseline: a bare video cell whose player opens the stream's URL on a pool thread.
+class UrlCell : public VideoCell
 {
 public:
-    explicit BenchCell(QWidget* parent) : VideoCell(parent) {}
-    ~BenchCell() override { Close(); }
+    explicit UrlCell(QWidget* parent) : VideoCell(parent) {}
+    ~UrlCell() override { Close(); }
 
     void Open(const QByteArray& url)
     {
@@ -67,67 +96,93 @@ public:
     KEL_PLAYER player = nullptr;
     QFuture<bool> opening;
     std::atomic<qint64> sent{0};
-    qint64 presented = 0;
-    int64_t lastShown = -1;
-
-protected:
-    void SetupRenderView(INFRA::RenderView* view) override { view->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched == GetRenderView(0) && player) {
-            CKelTime t;
-            if (KelPlayerGetPlaybackTime(player, &t) == 0 && t.GetTimeMS() != lastShown) {
-                lastShown = t.GetTimeMS();
-                ++presented;
-            }
-        }
-        return VideoCell::eventFilter(watched, event);
-    }
 };
 
-class BenchPanel : public CellPanel
+class UrlPanel : public CellPanel
 {
 public:
     using CellPanel::CellPanel;
-    BenchCell* At(int i) { return static_cast<BenchCell*>(GetCellByIndex(i)); }
+    UrlCell* At(int i) { return static_cast<UrlCell*>(GetCellByIndex(i)); }
 
 protected:
-    Cell* CreateCell() override { return new BenchCell(this); }
+    Cell* CreateCell() override { return new UrlCell(this); }
 };
 
-void Run(int cells, const QStringList& subUrls, int seconds)
+// The live page's cell, counting the frames the engine hands it.
+class RecordCell : public PreviewCell
 {
-    const int side = cells == 16 ? 4 : 8;
-    auto panel = std::make_unique<BenchPanel>();
-    panel->resize(1280, 720);
-    panel->SetGridLayout(side, side, 1, cells);
-    panel->show();
-    for (int i = 0; i < cells; ++i)
-        panel->At(i)->Open(subUrls.at(i).toLatin1());
-
-    // Until every cell shows pictures (not measured).
-    QElapsedTimer warm;
-    warm.start();
-    auto allPlaying = [&] {
-        for (int i = 0; i < cells; ++i) {
-            if (panel->At(i)->presented < 3)
-                return false;
-        }
-        return true;
-    };
-    while (!allPlaying() && warm.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!allPlaying()) {
-        int playing = 0;
-        for (int i = 0; i < cells; ++i)
-            playing += panel->At(i)->presented >= 3 ? 1 : 0;
-        std::printf("%2d cells: only %d cells play after 60 s\n", cells, playing);
+public:
+    using PreviewCell::PreviewCell;
+    int OnStreamMessage(void* param, unsigned code, void* packet) override
+    {
+        if (code == KelNotice::Frame)
+            ++sent;
+        return PreviewCell::OnStreamMessage(param, code, packet);
     }
+    std::atomic<qint64> sent{0};
+};
 
-    QList<qint64> sent0, shown0;
+class RecordPanel : public PreviewCellPanel
+{
+public:
+    using PreviewCellPanel::PreviewCellPanel;
+    RecordCell* At(int i) { return static_cast<RecordCell*>(GetCellByIndex(i)); }
+
+protected:
+    Cell* CreateCell() override { return new RecordCell(this); }
+};
+
+struct Channel
+{
+    unsigned devId = 0;
+    unsigned chnId = 0;
+    int index = 0;
+    QString subUrl;
+};
+
+struct Result
+{
+    int playing = 0;
+    double medianFirstMs = 0, lastFirstMs = 0;
+    double shownPerSecond = 0, sentPerSecond = 0, ratio = 0, stallMs = 0;
+};
+
+double Median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+// Opens the panel's cells (open), then plays them for the given seconds and measures.
+template <class Panel>
+Result Measure(Panel* panel, int cells, int seconds, const std::function<void()>& open)
+{
+    Result r;
+    QVector<double> first(cells, -1);
+    QElapsedTimer opened;
+    opened.start();
+    open();
+    RunUntil(
+        [&] {
+            for (int i = 0; i < cells; ++i) {
+                if (first[i] < 0 && Presented(panel->At(i)) > 0) {
+                    first[i] = opened.nsecsElapsed() / 1e6;
+                    ++r.playing;
+                }
+            }
+            return r.playing == cells;
+        },
+        60000);
+    if (r.playing < cells)
+        return r;
+    r.medianFirstMs = Median(first);
+    r.lastFirstMs = *std::max_element(first.begin(), first.end());
+    BenchSpin::Idle(1000);
+
+    QVector<qint64> sent0(cells), shown0(cells);
     for (int i = 0; i < cells; ++i) {
-        sent0 << panel->At(i)->sent.load();
-        shown0 << panel->At(i)->presented;
+        sent0[i] = panel->At(i)->sent.load();
+        shown0[i] = Presented(panel->At(i));
     }
     QElapsedTimer clock;
     qint64 lastTick = 0, worst = 0;
@@ -141,23 +196,91 @@ void Run(int cells, const QStringList& subUrls, int seconds)
     });
     clock.start();
     tick.start();
-    QTimer::singleShot(seconds * 1000, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    BenchSpin::Idle(seconds * 1000);
     tick.stop();
     const double elapsed = clock.nsecsElapsed() / 1e9;
-
     qint64 sent = 0, shown = 0;
     for (int i = 0; i < cells; ++i) {
         sent += panel->At(i)->sent.load() - sent0.at(i);
-        shown += panel->At(i)->presented - shown0.at(i);
+        shown += Presented(panel->At(i)) - shown0.at(i);
     }
-    const double ratio = sent > 0 ? double(shown) / double(sent) : 0;
-    std::printf("%2d cells: presented %.1f pictures/s, simulator sent %.1f frames/s, ratio %.1f %% (goal >= %d %%); "
-                "longest UI stall %.1f ms (goal <= 16 ms)\n",
-                cells, shown / elapsed, sent / elapsed, ratio * 100, cells == 16 ? 99 : 95, worst / 1e6);
+    r.shownPerSecond = shown / elapsed;
+    r.sentPerSecond = sent / elapsed;
+    r.ratio = sent > 0 ? double(shown) / double(sent) : 0;
+    r.stallMs = worst / 1e6;
+    return r;
+}
+
+void Print(const char* path, int cells, const Result& r)
+{
+    if (r.playing < cells) {
+        std::printf("%2d cells %-15s only %d cells play after 60 s (not valid)\n", cells, path, r.playing);
+        return;
+    }
+    std::printf("%2d cells %-15s open: median first picture %.0f ms, last %.0f ms; presented %.1f pictures/s of %.1f "
+                "frames/s sent, ratio %.1f %% (goal >= %d %%); longest UI stall while playing %.1f ms (goal <= 16 ms)\n",
+                cells, path, r.medianFirstMs, r.lastFirstMs, r.shownPerSecond, r.sentPerSecond, r.ratio * 100,
+                cells == 16 ? 99 : 95, r.stallMs);
+}
+
+// The cores this process may run on, and whether the machine's load stayed within them.
+int AllowedCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : QThread::idealThreadCount();
+}
+
+double LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+void Run(int cells, const QList<Channel>& channels, int seconds)
+{
+    const int side = cells == 16 ? 4 : 8;
+    const double loadBefore = LoadAverage();
+
+    Result byUrl, byRecord;
+    {
+        auto panel = std::make_unique<UrlPanel>();
+        panel->resize(1280, 720);
+        panel->SetGridLayout(side, side, 1, cells);
+        panel->show();
+        BenchSpin::Idle(100);
+        byUrl = Measure(panel.get(), cells, seconds, [&] {
+            for (int i = 0; i < cells; ++i)
+                panel->At(i)->Open(channels.at(i).subUrl.toLatin1());
+        });
+        for (int i = 0; i < cells; ++i)
+            panel->At(i)->Close();
+    }
+    BenchSpin::Idle(500);
+    {
+        auto panel = std::make_unique<RecordPanel>();
+        panel->resize(1280, 720);
+        panel->SetGridLayout(side, side, 1, cells);
+        panel->show();
+        BenchSpin::Idle(100);
+        PreviewCellInfos list;
+        for (int i = 0; i < cells; ++i)
+            list << PreviewCellInfo(0, channels.at(i).devId, channels.at(i).chnId, channels.at(i).index, 2, 2, 0, 1, 0);
+        byRecord = Measure(panel.get(), cells, seconds, [&] { panel->OpenChannels(0, list); });
+        panel->ResetCells();
+        BenchSpin::Idle(300);
+    }
+    Print("channel records", cells, byRecord);
+    Print("URLs (baseline)", cells, byUrl);
+    const double load = std::max(loadBefore, LoadAverage());
+    const int cores = AllowedCores();
+    const bool valid = byUrl.playing == cells && byRecord.playing == cells && load <= cores;
+    if (byUrl.playing == cells && byRecord.playing == cells)
+        std::printf("%2d cells: channel records against URLs: last first picture x%.2f (goal <= 1.1), presented ratio %+.1f points; "
+                    "load %.1f on %d cores%s\n",
+                    cells, byUrl.lastFirstMs > 0 ? byRecord.lastFirstMs / byUrl.lastFirstMs : 0, (byRecord.ratio - byUrl.ratio) * 100,
+                    load, cores, valid ? "" : ": not valid (the machine was loaded past its cores)");
     std::fflush(stdout);
-    for (int i = 0; i < cells; ++i)
-        panel->At(i)->Close();
 }
 
 } // namespace
@@ -166,9 +289,15 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    CVMSApplication app(argc, argv);
     av_log_set_level(AV_LOG_FATAL);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+    std::printf("path: simulated devices (in this process, bench mode) -> the client's store and device link -> channel records -> "
+                "live cell panel (PreviewCellPanel::OpenChannels, controllers, opening workers, sub streams); baseline: bare "
+                "video cells opening the same sub stream URLs; %d s per panel\n",
+                seconds);
+    std::fflush(stdout);
 
     DeviceSimulator sim;
     DeviceSimulatorOptions options;
@@ -179,8 +308,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
         return 1;
     }
-    // Four devices of 16 channels; the sub stream of each channel.
-    QStringList subUrls;
+    DornTestStore store("bench-cell-panel-1");
+    if (!store.ok()) {
+        std::fprintf(stderr, "store: %d\n", store.rc);
+        return 1;
+    }
+    CVMSApplication::GetInstance()->SetServerHandle(store.h);
+
+    // Four devices of 16 channels in the simulator and in the store; the channel records are the
+    // device link's, made when it logs in.
+    QList<Channel> channels;
     for (int d = 0; d < 4; ++d) {
         KelWorldDevice dev;
         dev.name = QStringLiteral("bench %1").arg(d + 1);
@@ -192,12 +329,52 @@ int main(int argc, char** argv)
             return 1;
         }
         const QStringList urls = sim.StreamUrls(dev.address, dev.port);
-        for (int c = 0; c < 16; ++c)
-            subUrls << urls.value(2 * c + 1);
+        const unsigned id = StoreDevice(store.h, dev);
+        if (!id || !DornTest::WaitDeviceState(store.h, id, 28, 0, 30000)) {
+            std::fprintf(stderr, "device %d did not come online\n", d + 1);
+            return 1;
+        }
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QElapsedTimer wait;
+        wait.start();
+        while (DornGetVideoChnList(store.h, id, list.Get()) < 16 && wait.elapsed() < 20000) {
+            list->Clear();
+            BenchSpin::Idle(100);
+        }
+        for (int i = 0; i < list->GetCount(); ++i) {
+            auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(i));
+            if (!chn)
+                continue;
+            Channel c;
+            c.devId = id;
+            c.chnId = chn->GetID();
+            c.index = chn->GetChnIndex();
+            c.subUrl = urls.value(2 * (c.index - 1) + 1);
+            channels << c;
+        }
     }
-    std::printf("sub streams of simulated channels, %d s per panel\n", seconds);
-    Run(16, subUrls, seconds);
-    Run(64, subUrls, seconds);
+    if (channels.size() < 64) {
+        std::fprintf(stderr, "only %d channel records\n", int(channels.size()));
+        return 1;
+    }
+    // Every stream opened once before anything is measured: the first open of a stream pays
+    // for the simulator's start of it, whichever path comes first.
+    {
+        auto panel = std::make_unique<UrlPanel>();
+        panel->resize(1280, 720);
+        panel->SetGridLayout(8, 8, 1, 64);
+        panel->show();
+        Measure(panel.get(), 64, 1, [&] {
+            for (int i = 0; i < 64; ++i)
+                panel->At(i)->Open(channels.at(i).subUrl.toLatin1());
+        });
+        for (int i = 0; i < 64; ++i)
+            panel->At(i)->Close();
+    }
+    BenchSpin::Idle(500);
+    Run(16, channels, seconds);
+    Run(64, channels, seconds);
+    CVMSApplication::GetInstance()->SetServerHandle(nullptr);
     sim.Stop();
     return 0;
 }
