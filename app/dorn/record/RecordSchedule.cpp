@@ -231,17 +231,11 @@ int RecordSchedule::SetRecSchedule(IVMSDataCHNRec* record)
 
 int RecordSchedule::GetRecSchedule(IVMSDataCHNRec* record)
 {
-    if (!record)
-        return -1;
-    for (int t = 0; t < Types; ++t) {
-        IVMSDataSCH* sch = record->GetSchedule(t);
-        if (!sch)
-            continue;
+    return ForEachSchedule(record, [this](int t, IVMSDataSCH* sch) {
         sch->Clear();
         for (int d = 0; d < Days; ++d)
             m_rows[d][t]->GetSchTimeList(unsigned(d), *sch);
-    }
-    return 0;
+    });
 }
 
 void RecordSchedule::CopyWeek(unsigned source, unsigned mask)

@@ -219,20 +219,14 @@ void ClearRows(Rows& rows)
 
 int DrawRecord(Rows& rows, IVMSDataCHNRec* record, bool planRule)
 {
-    if (!record)
-        return -1;
-    for (int t = 0; t < Types; ++t) {
-        IVMSDataSCH* sch = record->GetSchedule(t);
-        if (!sch)
-            continue;
+    return ForEachSchedule(record, [&rows, planRule](int t, IVMSDataSCH* sch) {
         for (int d = 0; d < Days; ++d) {
             for (const tag_ITEMSCH& item : sch->GetSchedule(d)) {
                 if (item.start >= 0 && item.end >= 0)
                     DrawItem(rows[d][t], unsigned(item.start), unsigned(item.end), planRule);
             }
         }
-    }
-    return 0;
+    });
 }
 
 } // namespace RecordScheduleParts

@@ -8,8 +8,9 @@
 #include <QIcon>
 #include <QString>
 
+#include <SightCore/VMSDataREC.h>
+
 class CTimeLineWidget;
-class IVMSDataCHNRec;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -53,6 +54,19 @@ QVBoxLayout* MakeDayRows(QWidget* area, int day);
 void InitRow(CTimeLineWidget* row, int type);
 // One width for the day labels and the scale's label, so that rows and scale line up.
 void AlignDayLabels(QLabel* const days[Days], QLabel* week);
+
+// Calls f(type, schedule) for each type's schedule that the record has; -1 for null.
+template <class F>
+int ForEachSchedule(IVMSDataCHNRec* record, F f)
+{
+    if (!record)
+        return -1;
+    for (int t = 0; t < Types; ++t) {
+        if (IVMSDataSCH* sch = record->GetSchedule(t))
+            f(t, sch);
+    }
+    return 0;
+}
 
 using Rows = CTimeLineWidget* const[Days][Types];
 void HideTimeSettings(Rows& rows);

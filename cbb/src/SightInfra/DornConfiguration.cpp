@@ -19,11 +19,22 @@ namespace {
 // A record's fields in its group of the settings file. Each record names its fields once (the
 // *Fields functions below) for reading and for writing alike; a read keeps a field's value where
 // the file has none, and a bounded number is kept within its bounds.
-class FieldReader
+class FieldGroup
 {
 public:
-    FieldReader(QSettings& s, const QString& group) : m_s(s) { m_s.beginGroup(group); }
-    ~FieldReader() { m_s.endGroup(); }
+    FieldGroup(QSettings& s, const QString& group) : m_s(s) { m_s.beginGroup(group); }
+    ~FieldGroup() { m_s.endGroup(); }
+    FieldGroup(const FieldGroup&) = delete;
+    FieldGroup& operator=(const FieldGroup&) = delete;
+
+protected:
+    QSettings& m_s;
+};
+
+class FieldReader : public FieldGroup
+{
+public:
+    using FieldGroup::FieldGroup;
     void operator()(const char* key, int& v) { v = m_s.value(QLatin1String(key), v).toInt(); }
     void operator()(const char* key, bool& v) { v = m_s.value(QLatin1String(key), v).toBool(); }
     void operator()(const char* key, QString& v) { v = m_s.value(QLatin1String(key), v).toString(); }
@@ -31,25 +42,18 @@ public:
     {
         v = qBound(low, m_s.value(QLatin1String(key), v).toInt(), high);
     }
-
-private:
-    QSettings& m_s;
 };
 
-class FieldWriter
+class FieldWriter : public FieldGroup
 {
 public:
-    FieldWriter(QSettings& s, const QString& group) : m_s(s) { m_s.beginGroup(group); }
-    ~FieldWriter() { m_s.endGroup(); }
+    using FieldGroup::FieldGroup;
     template <class T>
     void operator()(const char* key, const T& v)
     {
         m_s.setValue(QLatin1String(key), v);
     }
     void operator()(const char* key, const int& v, int, int) { m_s.setValue(QLatin1String(key), v); }
-
-private:
-    QSettings& m_s;
 };
 
 template <class Record, class Io>
