@@ -1,10 +1,14 @@
 // Face record import: N lines of a face record file with their pictures imported into a face list
 // of a simulated device through the import dialog, against N bare KelCGIAddFacePicture calls of
 // the same pictures into a second device of the same kind in the same run; and the longest stall
-// of the UI thread while the import runs. Prints the rates, their ratio and the stall.
+// of the UI thread while the import runs. The lines go in rounds, each round a file of its own
+// imported beside as many bare calls, the side that goes first taking turns, so that both sides
+// meet the same machine. Prints the rates, their ratio, the lowest and highest round's ratio and
+// the stall.
 //
-//   bench_face_import [-n LINES] [-s SECONDS] [-r]
-//     -s: fewer lines, about SECONDS for each half; -r: the import runs first
+//   bench_face_import [-n LINES] [-s SECONDS] [-k ROUNDS] [-r]
+//     -s: fewer lines, about SECONDS for each side; -k: rounds (default 6); -r: the import
+//     goes first in the first round
 #include "smart/face/FaceRecordFiles.h"
 
 #include <DevSimFaces.h>
@@ -53,18 +57,24 @@ QString Load()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    // The simulated devices keep their face store under the data folder: a folder of this run.
-    QTemporaryDir data;
+    // The simulated devices keep their face store under the data folder: a folder of this run,
+    // in memory where the system has a memory file system, so that both sides wait for no disk
+    // that other programs keep busy.
+    QTemporaryDir data(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/bench-face-import-XXXXXX")
+                                                                 : QDir::temp().filePath(QStringLiteral("bench-face-import-XXXXXX")));
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     QApplication app(argc, argv);
     int lines = 1000;
     double seconds = 0;
     bool reverse = false;
+    int rounds = 6;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "-n"))
             lines = qMax(1, atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "-s"))
             seconds = atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "-k"))
+            rounds = atoi(argv[++i]);
     }
     for (int i = 1; i < argc; ++i)
         reverse = reverse || !std::strcmp(argv[i], "-r");
@@ -80,29 +90,32 @@ int main(int argc, char** argv)
     }
     const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::Person{7, QStringLiteral("P"), 1, 30, 2});
 
-    // The same pictures as a face record file.
+    // The same pictures as face record files, one a round.
+    rounds = qBound(1, rounds, lines);
     QDir(folder.path()).mkpath(QStringLiteral("Image"));
-    QFile csv(folder.filePath(QStringLiteral("FacePicutre.csv")));
-    csv.open(QIODevice::WriteOnly);
-    csv.write(FaceRecordFile::Header().join(QLatin1Char(',')).toUtf8() + '\n');
-    for (int i = 0; i < lines; ++i) {
-        const QByteArray name = "Person " + QByteArray::number(i);
-        csv.write(name + ",Male,1990/01/01,,,,ID Card," + QByteArray::number(i) + ",./Image/" + name + ".jpg\n");
-        QFile picture(folder.filePath(QStringLiteral("Image/") + QString::fromLatin1(name) + QStringLiteral(".jpg")));
-        picture.open(QIODevice::WriteOnly);
-        picture.write(jpeg);
+    QStringList files;
+    for (int r = 0; r < rounds; ++r) {
+        QFile csv(folder.filePath(QStringLiteral("FacePicutre%1.csv").arg(r)));
+        csv.open(QIODevice::WriteOnly);
+        csv.write(FaceRecordFile::Header().join(QLatin1Char(',')).toUtf8() + '\n');
+        for (int i = r * lines / rounds; i < (r + 1) * lines / rounds; ++i) {
+            const QByteArray name = "Person " + QByteArray::number(i);
+            csv.write(name + ",Male,1990/01/01,,,,ID Card," + QByteArray::number(i) + ",./Image/" + name + ".jpg\n");
+            QFile picture(folder.filePath(QStringLiteral("Image/") + QString::fromLatin1(name) + QStringLiteral(".jpg")));
+            picture.open(QIODevice::WriteOnly);
+            picture.write(jpeg);
+        }
+        files << csv.fileName();
     }
-    csv.close();
 
-    // The bare calls: one connection, one picture after the other.
-    double bareMs = 0;
-    auto runBare = [&]() -> bool {
-        KEL_CGI cgi = nullptr;
-        if (KelCGIConfigCreate(&cgi, Url(bare).constData()) != 0)
-            return false;
+    // The bare calls of a round: one connection, one picture after the other.
+    KEL_CGI bareCgi = nullptr;
+    if (KelCGIConfigCreate(&bareCgi, Url(bare).constData()) != 0)
+        return 1;
+    auto runBare = [&](int first, int end, double* ms) -> bool {
         QElapsedTimer t;
         t.start();
-        for (int done = 0; done < lines; ++done) {
+        for (int done = first; done < end; ++done) {
             PIC_INFO p{};
             KelCGIFaceText(p.name, ("Person " + QByteArray::number(done)).toStdString());
             KelCGIFaceText(p.gender, "M");
@@ -112,24 +125,22 @@ int main(int argc, char** argv)
             KelCGIFaceText(p.resolution, "180x220");
             p.picture = reinterpret_cast<const unsigned char*>(jpeg.constData());
             p.pictureSize = uint32_t(jpeg.size());
-            if (KelCGIAddFacePicture(cgi, 0, &p) != 0)
+            if (KelCGIAddFacePicture(bareCgi, 0, &p) != 0)
                 return false;
         }
-        bareMs = double(t.elapsed());
-        KelCGIConfigDelete(cgi);
+        *ms = t.nsecsElapsed() / 1e6;
         return true;
     };
 
-    // The import through the dialog, and the UI thread's stalls meanwhile: the longest gap
-    // between the ticks of a 1 ms timer.
-    double importMs = 0;
+    // The import of a round's file through the dialog, and the UI thread's stalls meanwhile: the
+    // longest gap between the ticks of a 1 ms timer.
     qint64 stall = 0;
     int imported_lines = 0;
-    auto runImport = [&]() -> bool {
-        KEL_CGI cgi = nullptr;
-        if (KelCGIConfigCreate(&cgi, Url(imported).constData()) != 0)
-            return false;
-        ImportFaceWidget dialog(cgi, 0);
+    KEL_CGI importCgi = nullptr;
+    if (KelCGIConfigCreate(&importCgi, Url(imported).constData()) != 0)
+        return 1;
+    auto runImport = [&](const QString& file, double* ms) -> bool {
+        ImportFaceWidget dialog(importCgi, 0);
         dialog.show();
         QElapsedTimer tick;
         qint64 last = 0;
@@ -142,29 +153,47 @@ int main(int argc, char** argv)
         });
         QEventLoop loop;
         QObject::connect(&dialog, &ImportFaceWidget::ImportFinished, &loop, &QEventLoop::quit);
-        dialog.SetPath(csv.fileName());
+        dialog.SetPath(file);
         QElapsedTimer t;
         t.start();
         tick.start();
         timer.start();
         dialog.on_btnImport_clicked();
         loop.exec();
-        importMs = double(t.elapsed());
+        *ms = t.nsecsElapsed() / 1e6;
         timer.stop();
-        imported_lines = dialog.Succeeded();
-        KelCGIConfigDelete(cgi);
+        imported_lines += dialog.Succeeded();
         return true;
     };
-    const bool ok = reverse ? runImport() && runBare() : runBare() && runImport();
-    if (!ok || imported_lines != lines) {
+    double bareMs = 0, importMs = 0, lowest = 0, highest = 0;
+    for (int r = 0; r < rounds; ++r) {
+        double b = 0, i = 0;
+        const bool importFirst = (r % 2 == 1) != reverse;
+        const int first = r * lines / rounds, end = (r + 1) * lines / rounds;
+        const bool ok = importFirst ? runImport(files.at(r), &i) && runBare(first, end, &b)
+                                    : runBare(first, end, &b) && runImport(files.at(r), &i);
+        if (!ok) {
+            std::fprintf(stderr, "bench_face_import: round %d failed\n", r + 1);
+            return 1;
+        }
+        bareMs += b;
+        importMs += i;
+        const double ratio = b / i; // the import's rate over the bare calls' rate
+        lowest = r == 0 ? ratio : qMin(lowest, ratio);
+        highest = r == 0 ? ratio : qMax(highest, ratio);
+    }
+    KelCGIConfigDelete(bareCgi);
+    KelCGIConfigDelete(importCgi);
+    if (imported_lines != lines) {
         std::fprintf(stderr, "bench_face_import: %d of %d lines imported\n", imported_lines, lines);
         return 1;
     }
     const double bareRate = lines * 1000.0 / bareMs, importRate = lines * 1000.0 / importMs;
     std::printf("load %s\n", qPrintable(Load()));
-    std::printf("lines %d, picture %d bytes\n", lines, int(jpeg.size()));
+    std::printf("lines %d in %d rounds, picture %d bytes\n", lines, rounds, int(jpeg.size()));
     std::printf("bare KelCGIAddFacePicture  %8.1f pictures/s (baseline)\n", bareRate);
-    std::printf("import of the file        %8.1f pictures/s  ratio %.2f (goal 0.80 or more)\n", importRate, importRate / bareRate);
+    std::printf("import of the files       %8.1f pictures/s  ratio %.2f (goal 0.90 or more; rounds %.2f to %.2f)\n",
+                importRate, importRate / bareRate, lowest, highest);
     std::printf("longest UI stall          %8lld ms (goal 16 ms at most)\n", stall);
     DeviceWorldTest::Clear();
     return 0;
