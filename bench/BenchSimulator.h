@@ -20,6 +20,33 @@
 #include <csignal>
 #include <unistd.h>
 
+// A program a benchmark starts, in a process group of its own that the system tells to end
+// when the benchmark dies first.
+class BenchGroupProcess : public QProcess
+{
+public:
+    // Ends the whole group: SIGTERM, then SIGKILL after waitMs.
+    void StopGroup(int waitMs)
+    {
+        if (state() == QProcess::NotRunning)
+            return;
+        const pid_t pid = pid_t(processId());
+        if (pid > 0)
+            ::kill(-pid, SIGTERM);
+        if (!waitForFinished(waitMs) && pid > 0) {
+            ::kill(-pid, SIGKILL);
+            waitForFinished(5000);
+        }
+    }
+
+protected:
+    void setupChildProcess() override
+    {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    }
+};
+
 // The simulator as its own program, in a process group of its own, serving a world file written
 // for the bench's devices on ports this process holds and hands over; so its threads take no
 // core from this process's share of the scheduler, as with a real camera. Ready once it has
@@ -95,28 +122,13 @@ public:
         m_world.clear();
         if (m_process.state() == QProcess::NotRunning)
             return true;
-        const pid_t pid = pid_t(m_process.processId());
         const bool running = m_process.state() == QProcess::Running;
-        if (pid > 0)
-            ::kill(-pid, SIGTERM);
-        if (!m_process.waitForFinished(10000) && pid > 0) {
-            ::kill(-pid, SIGKILL);
-            m_process.waitForFinished(5000);
-        }
+        m_process.StopGroup(10000);
         return running;
     }
 
 private:
-    class Child : public QProcess
-    {
-    protected:
-        void setupChildProcess() override
-        {
-            ::setpgid(0, 0);
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        }
-    };
-    Child m_process;
+    BenchGroupProcess m_process;
     QString m_world;
 };
 

@@ -10,6 +10,7 @@
 //    client until all 16 clients (the creator included) were told, median and worst of the
 //    rounds.
 // Usage: bench_server_sync [-n devices]... [-r rounds]   (default -n 1000 -n 3000, 9 rounds)
+#include "BenchSimulator.h"
 #include "DornCrypto.h"
 
 #include <DevSimPorts.h>
@@ -40,8 +41,6 @@
 #include <mutex>
 #include <vector>
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -122,7 +121,7 @@ bool Fill(const QByteArray& file, int count)
     return ok;
 }
 
-// The server program, in a process group of its own that ends with this process.
+// The server program.
 class ServerProgram
 {
 public:
@@ -186,17 +185,7 @@ public:
         }
         return -1;
     }
-    void Stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        const pid_t pid = pid_t(m_process.processId());
-        ::kill(-pid, SIGTERM);
-        if (!m_process.waitForFinished(15000)) {
-            ::kill(-pid, SIGKILL);
-            m_process.waitForFinished(5000);
-        }
-    }
+    void Stop() { m_process.StopGroup(15000); }
 
 private:
     double CpuSeconds() const
@@ -208,16 +197,7 @@ private:
         const QList<QByteArray> fields = f.readAll().split(')').last().trimmed().split(' ');
         return fields.size() > 12 ? (fields.at(11).toDouble() + fields.at(12).toDouble()) / ::sysconf(_SC_CLK_TCK) : 0;
     }
-    class Child : public QProcess
-    {
-    protected:
-        void setupChildProcess() override
-        {
-            ::setpgid(0, 0);
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        }
-    };
-    Child m_process;
+    BenchGroupProcess m_process;
 };
 
 struct Round

@@ -83,6 +83,61 @@ KelRefPtr<IVMSData> FromJsonBytes(int type, unsigned id, const QByteArray& json,
     return obj;
 }
 
+// The objects parsed from the stored rows of this process's stores, each beside the row it
+// was read from: every session of a server reads the whole store at its login, and a row read
+// again as it was is copied rather than parsed (and its secrets opened) again. A store's
+// entries of a category are those of its last whole read.
+class ParsedRows
+{
+public:
+    // Per row, the object parsed from the same bytes before, or null.
+    QVector<KelRefPtr<IVMSData>> Find(const QByteArray& store, const QVector<DornStore::ObjectRow>& rows)
+    {
+        QVector<KelRefPtr<IVMSData>> found(rows.size());
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto byStore = m_stores.constFind(store);
+        if (byStore == m_stores.constEnd())
+            return found;
+        for (int i = 0; i < rows.size(); ++i) {
+            const auto it = byStore->constFind(Key(rows[i]));
+            if (it != byStore->constEnd() && it->json == rows[i].json)
+                found[i] = it->obj;
+        }
+        return found;
+    }
+    // The objects of a whole read of the rows' categories, in place of what was kept of them.
+    void Keep(const QByteArray& store, const QVector<DornStore::ObjectRow>& rows, const QVector<KelRefPtr<IVMSData>>& objects)
+    {
+        QSet<int> categories;
+        for (const DornStore::ObjectRow& row : rows)
+            categories.insert(row.type >> 8);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto& kept = m_stores[store];
+        for (auto it = kept.begin(); it != kept.end();)
+            it = categories.contains(int(it.key() >> 40)) ? kept.erase(it) : std::next(it);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (objects[i])
+                kept.insert(Key(rows[i]), Entry{rows[i].json, objects[i]});
+        }
+    }
+
+private:
+    static quint64 Key(const DornStore::ObjectRow& row) { return quint64(quint32(row.type)) << 32 | row.id; }
+    struct Entry
+    {
+        QByteArray json;
+        KelRefPtr<IVMSData> obj; // never handed out: callers get copies
+    };
+    std::mutex m_mutex;
+    QHash<QByteArray, QHash<quint64, Entry>> m_stores; // by store and key digest
+};
+
+ParsedRows& Parsed()
+{
+    static ParsedRows parsed;
+    return parsed;
+}
+
 // The elements a create/update/delete call works on: the object itself or a list's elements.
 bool Items(IVMSData* objOrList, QVector<IVMSData*>* out)
 {
@@ -636,20 +691,35 @@ void DornServer::EnsureLoaded(int category)
     Invalidate(category);
     m_loadedVersion.insert(category, m_store.DataVersion());
     const QVector<DornStore::ObjectRow> rows = m_store.LoadCategory(category);
-    File(rows, Parse(rows, m_store.SecretKey()));
+    File(rows, Parse(rows, m_store.SecretKey(), m_store.Path()));
     m_loaded.insert(category);
 }
 
-QVector<KelRefPtr<IVMSData>> DornServer::Parse(const QVector<DornStore::ObjectRow>& rows, const QByteArray& key)
+QVector<KelRefPtr<IVMSData>> DornServer::Parse(const QVector<DornStore::ObjectRow>& rows, const QByteArray& key,
+                                               const QString& store)
 {
     // The rows are read apart from each other: a large category is parsed on a few threads.
     QVector<KelRefPtr<IVMSData>> objects(rows.size());
-    // Each thread writes its own elements through the bare array (no container call on it).
+    const QByteArray storeKey = store.toUtf8() + '\n' + DornCrypto::Sha256(key);
+    const QVector<KelRefPtr<IVMSData>> cached = Parsed().Find(storeKey, rows);
+    // What was parsed here, to be kept for the next read.
+    QVector<KelRefPtr<IVMSData>> fresh(rows.size());
+    // Each thread writes its own elements through the bare arrays (no container call on them).
     KelRefPtr<IVMSData>* out = objects.data();
+    KelRefPtr<IVMSData>* made = fresh.data();
+    const KelRefPtr<IVMSData>* seen = cached.constData();
     const DornStore::ObjectRow* in = rows.constData();
-    auto parse = [out, in, &key](int first, int end) {
+    auto parse = [out, made, seen, in, &key](int first, int end) {
         for (int i = first; i < end; ++i) {
-            out[i] = FromJsonBytes(in[i].type, in[i].id, in[i].json, key);
+            if (seen[i]) {
+                out[i] = KelRefPtr<IVMSData>::Adopt(seen[i]->Duplicate());
+                out[i]->SetID(in[i].id);
+                out[i]->SetDirty(false);
+            } else {
+                out[i] = FromJsonBytes(in[i].type, in[i].id, in[i].json, key);
+                if (out[i])
+                    made[i] = KelRefPtr<IVMSData>::Adopt(out[i]->Duplicate());
+            }
             if (auto* dev = VMSDataCast<IVMSDataDEV>(out[i].Get()))
                 dev->SetUpgState(NoUpgradeState);
         }
@@ -658,15 +728,20 @@ QVector<KelRefPtr<IVMSData>> DornServer::Parse(const QVector<DornStore::ObjectRo
     const int threads = qBound(1, rows.size() / RowsPerThread, qMax(1, std::min(8, QThread::idealThreadCount())));
     if (threads == 1) {
         parse(0, rows.size());
-        return objects;
+    } else {
+        std::vector<std::thread> workers;
+        const int per = (rows.size() + threads - 1) / threads;
+        for (int t = 1; t < threads; ++t)
+            workers.emplace_back(parse, t * per, qMin(rows.size(), (t + 1) * per));
+        parse(0, qMin(rows.size(), per));
+        for (std::thread& w : workers)
+            w.join();
     }
-    std::vector<std::thread> workers;
-    const int per = (rows.size() + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(parse, t * per, qMin(rows.size(), (t + 1) * per));
-    parse(0, qMin(rows.size(), per));
-    for (std::thread& w : workers)
-        w.join();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!fresh[i])
+            fresh[i] = cached[i];
+    }
+    Parsed().Keep(storeKey, rows, fresh);
     return objects;
 }
 
@@ -707,7 +782,7 @@ void DornServer::Preload(int category)
             break;
         }
     }
-    const QVector<KelRefPtr<IVMSData>> objects = Parse(rows, key);
+    const QVector<KelRefPtr<IVMSData>> objects = Parse(rows, key, m_store.Path());
     DornCrypto::Wipe(key);
     // Filed in pages too. Until the last one the category does not count as loaded, so every
     // call still loads it whole first (over what is filed, with the same objects).

@@ -195,7 +195,8 @@ private:
     int EndpointTaken(const IVMSData* item);
 
     void EnsureLoaded(int category);
-    static QVector<KelRefPtr<IVMSData>> Parse(const QVector<DornStore::ObjectRow>& rows, const QByteArray& key);
+    static QVector<KelRefPtr<IVMSData>> Parse(const QVector<DornStore::ObjectRow>& rows, const QByteArray& key,
+                                              const QString& store);
     void File(const QVector<DornStore::ObjectRow>& rows, const QVector<KelRefPtr<IVMSData>>& objects);
     void Invalidate(int category);
     // Every change of the cache goes through these two, which keep the lookups below in step.

@@ -121,6 +121,7 @@ private slots:
     void lookupsFollowChanges();
     void lookupsAfterFailedBatch();
     void resyncShowsWhatTheStoreHolds();
+    void laterSessionsReadChangedRows();
     void syncAnnouncesCategories();
     void queryByOwner();
     void previewScreens();
@@ -887,6 +888,44 @@ void TestDornClient::resyncShowsWhatTheStoreHolds()
     KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     QCOMPARE(DornBatchGetDev(s.h, all.Get()), 3);
     QVERIFY(!DeviceAt(s.h, "on c's port", "127.0.0.1", 7203));
+}
+
+// Sessions that read the same store one after the other each see the rows as stored then: a
+// device renamed and given a new password in between, one added, one deleted.
+void TestDornClient::laterSessionsReadChangedRows()
+{
+    Session s;
+    KelRefPtr<IVMSDataDEV> kept = DeviceAt(s.h, "kept", "127.0.0.1", 7301);
+    KelRefPtr<IVMSDataDEV> changed = DeviceAt(s.h, "before", "127.0.0.1", 7302);
+    KelRefPtr<IVMSDataDEV> gone = DeviceAt(s.h, "gone", "127.0.0.1", 7303);
+    QVERIFY(kept && changed && gone);
+    const auto session = [&] {
+        DORN_HANDLE h = nullptr;
+        if (DornCreateServer(s.path.toUtf8().constData(), &h) != DornResult::Ok ||
+            DornUserLogin(h, "admin", AdminPassword, nullptr) != DornResult::Ok ||
+            DornSyncronizeData(h, -1, true) != DornResult::Ok) {
+            DornDeleteServer(h);
+            return QMap<QString, QJsonObject>();
+        }
+        const QMap<QString, QJsonObject> seen = Contents(h);
+        DornDeleteServer(h);
+        return seen;
+    };
+    const QMap<QString, QJsonObject> first = session();
+    QCOMPARE(first.size(), 3);
+
+    changed->SetName(QStringLiteral("after"));
+    changed->SetPwd(QStringLiteral("new-device-pass"));
+    QCOMPARE(DornUpdateDev(s.h, changed.Get()), int(DornResult::Ok));
+    QCOMPARE(DornDeleteData(s.h, 1, gone.Get()), int(DornResult::Ok));
+    KelRefPtr<IVMSDataDEV> added = DeviceAt(s.h, "added", "127.0.0.1", 7304);
+    QVERIFY(added);
+    const QMap<QString, QJsonObject> later = session();
+    QStringList names;
+    for (const QJsonObject& o : later)
+        names << o.value(QStringLiteral("name")).toString() + QLatin1Char(':') + o.value(QStringLiteral("pwd")).toString();
+    names.sort();
+    QCOMPARE(names, QStringList({"added:", "after:new-device-pass", "kept:"}));
 }
 
 void TestDornClient::syncAnnouncesCategories()
