@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolButton>
 
 namespace TextsWhole {
 
@@ -125,6 +126,23 @@ inline QRect ButtonRoom(QAbstractButton* b, Qt::Alignment* align)
         *align = Qt::AlignLeft | Qt::AlignVCenter;
         return style->subElementRect(element, &option, b).adjusted(icon, 0, 0, 0);
     }
+    // A tool button lays its text beside the icon, under it, or not at all.
+    if (auto* tb = qobject_cast<QToolButton*>(b)) {
+        switch (tb->toolButtonStyle()) {
+        case Qt::ToolButtonIconOnly:
+            return QRect();
+        case Qt::ToolButtonTextOnly:
+        case Qt::ToolButtonTextUnderIcon: {
+            // The label takes the button inside its frame.
+            QStyleOption option;
+            option.initFrom(tb);
+            const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, tb);
+            return b->rect().adjusted(frame, frame, -frame, -frame);
+        }
+        default:
+            break;
+        }
+    }
     return b->rect().adjusted(4 + icon, 0, -4, 0);
 }
 
@@ -204,6 +222,8 @@ inline void Button(QWidget* root, QAbstractButton* b, QStringList* cut)
         return;
     Qt::Alignment align;
     const QRect room = ButtonRoom(b, &align);
+    if (room.isNull())
+        return;
     Line(root, b, text, room, align, false, cut);
 }
 

@@ -203,7 +203,7 @@ struct PageControlPanel::Form
         auto* b = new NavigationButtonH(parent);
         b->setObjectName(QLatin1String(name));
         b->setMinimumSize(180, 36);
-        b->setMaximumSize(200, 36);
+        b->setMaximumSize(240, 36);
         column->addWidget(b);
         return b;
     }

@@ -2,6 +2,8 @@
 // full-screen panel shows it at the top edge, hides it when the mouse leaves, pages with it and
 // leaves full screen by it or by Escape.
 
+#include "dorn/TextsWhole.h"
+#include "support/ProgramDir.h"
 #include "support/ShotDir.h"
 #include <SightInfra/FullScreenToolbar.h>
 #include <SightInfra/VideoPanel.h>
@@ -9,6 +11,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 using INFRA::VideoPanel;
@@ -21,6 +24,10 @@ private slots:
     void looksWhole()
     {
         QWidget area;
+        // The program's English texts, as the operator reads them.
+        QTranslator english;
+        QVERIFY(english.load(QDir(ProgramDir()).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+        QCoreApplication::installTranslator(&english);
         area.resize(1280, 720);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
@@ -34,6 +41,7 @@ private slots:
 
         const QImage shot = bar.grab().toImage();
         QVERIFY(shot.save(ShotPath(QStringLiteral("fullscreen_toolbar.png"))));
+        VERIFY_TEXTS_WHOLE(&bar);
         QCOMPARE(shot.size(), QSize(1280, FullScreenToolbar::kHeight));
         // The strip's own colour between the page buttons and the right-hand group.
         QCOMPARE(shot.pixelColor(640, 30), QColor(0x20, 0x24, 0x2a));
@@ -48,7 +56,7 @@ private slots:
             QVERIFY(!b->geometry().intersects(previous));
             previous = b->geometry();
         }
-        QCOMPARE(bar.GetButton(0)->text(), QStringLiteral("K10106_ExitFullScreen"));
+        QCOMPARE(bar.GetButton(0)->text(), QStringLiteral("Exit Full Screen"));
         QVERIFY(!bar.GetButton(4));
         QVERIFY(!bar.GetButton(-1));
 

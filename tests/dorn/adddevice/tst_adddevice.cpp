@@ -38,6 +38,8 @@
 #include <QTest>
 
 #include <memory>
+#include "dorn/ShippedPictures.h"
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -1273,6 +1275,8 @@ private slots:
     void screenshot()
     {
         const QString sheet = ShippedStyleSheet();
+        ShippedEnglish english;
+        QVERIFY(english.loaded);
         QVERIFY2(!sheet.isEmpty(), "no shipped style sheet in the program folder");
         AddDeviceDialog dialog(nullptr, 1, nullptr, 0);
         dialog.setStyleSheet(sheet);
@@ -1281,6 +1285,7 @@ private slots:
         QTest::qWait(20);
         const QImage image = dialog.grab().toImage();
         const QString path = QDir::temp().filePath(QStringLiteral("adddevice-byip.png"));
+        VERIFY_TEXTS_WHOLE(&dialog);
         QVERIFY(image.save(path));
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 3)
@@ -1292,6 +1297,7 @@ private slots:
         addRtspRow(dialog.CurrentPage(), QStringLiteral("Front"), QStringLiteral("live/1"));
         QTest::qWait(20);
         QVERIFY(dialog.grab().toImage().save(QDir::temp().filePath(QStringLiteral("adddevice-rtsp.png"))));
+        VERIFY_TEXTS_WHOLE(&dialog);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "eventcenter/EventManager.h"
 #include "eventcenter/PageEventLinkage.h"
 #include "eventcenter/AlarmPopup.h"
+#include "settings/AlarmConfig.h"
 #include <SightInfra/FrameLessTitleBar.h>
 #include "PopupConfig.h"
 #include "../ShippedPictures.h"
@@ -44,6 +45,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -184,6 +186,12 @@ private slots:
         app()->SetServerHandle(m_store->h);
         app()->SetCurrentUser(m_store->user.Get());
         INFRA::VMSPermWidget::SetCurrentRights({1, 4, 11}, 1);
+        // As in the program, the alarm type names are first asked for with the language loaded.
+        {
+            ShippedEnglish english;
+            QVERIFY(english.loaded);
+            QCOMPARE(AlarmConfig::TranslateAlarmType(QStringLiteral("K2223_AIAlarm")), QStringLiteral("Smart Alarm"));
+        }
         m_evt = DornEVTGetHandle(h());
         m_nvr = AddDevice(QStringLiteral("hall"), 1, 4, 2);
         m_nvr2 = AddDevice(QStringLiteral("yard"), 1, 2, 2);
@@ -700,6 +708,7 @@ private slots:
             }
             const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
             QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventconfig.png")));
+            VERIFY_TEXTS_WHOLE(&page);
 
             page.Editor()->OnSave();
             QVERIFY(!page.EditorContainer()->isVisible());

@@ -48,6 +48,7 @@
 
 #include <functional>
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -933,6 +934,7 @@ private slots:
         }
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventservers.png")));
+        VERIFY_TEXTS_WHOLE(&page);
         qApp->removeTranslator(&shipped.translator);
     }
 };

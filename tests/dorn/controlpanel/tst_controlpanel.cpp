@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -813,6 +814,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         QCOMPARE(panel->size(), QSize(1280, 720));
         QVERIFY(panel->grab().save(QDir::temp().filePath(QStringLiteral("controlpanel-1280x720.png"))));
+        VERIFY_TEXTS_WHOLE(panel.get());
 
         int tiles = 0;
         const auto buttons = panel->findChildren<NavigationButton*>();

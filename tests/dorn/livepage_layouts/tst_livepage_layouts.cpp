@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "dorn/TextsWhole.h"
 
 using INFRA::VideoEditPanel;
 using INFRA::VideoPanelLayout;
@@ -565,6 +566,8 @@ private slots:
     void screenshots()
     {
         ShippedPictures pictures;
+        ShippedEnglish english;
+        QVERIFY(english.loaded);
         QVERIFY(pictures.loaded);
         storeLayout(QStringLiteral("Hall"));
         storeLayout(QStringLiteral("Dock"));
@@ -579,6 +582,7 @@ private slots:
         QVERIFY(!picker.findChild<QToolButton*>("btnViews9")->icon().isNull());
         const QImage pick = picker.grab().toImage();
         QCOMPARE(pick.size(), QSize(400, 450));
+        VERIFY_TEXTS_WHOLE(&picker);
 
         CustomizeGrid editor(nullptr, QStringLiteral("preview_edit_layout"));
         editor.LoadCustomizedGrids();
@@ -588,6 +592,7 @@ private slots:
         for (AutoPushButton* b : editor.findChildren<AutoPushButton*>())
             QVERIFY2(b->text() == b->fullText() && !b->text().isEmpty(), qPrintable(b->fullText()));
         const QImage shot = editor.grab().toImage();
+        VERIFY_TEXTS_WHOLE(&editor);
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         const QString dir = out.isEmpty() ? QDir::tempPath() : out;
         QVERIFY(pick.save(dir + QStringLiteral("/livepage_picker.png")));

@@ -44,6 +44,8 @@
 #include <QToolButton>
 
 #include <memory>
+#include "dorn/ShippedPictures.h"
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -877,18 +879,23 @@ private slots:
     // --- rendering ---
     void rendersWithShippedStyleSheet()
     {
+        ShippedEnglish english;
+        QVERIFY(english.loaded);
+        m_window.reset(new VMSMainWindow());
+        window().setMinimumSize(0, 0);
         const QString program = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR");
         QVERIFY(QFileInfo::exists(program + "/res/default/qss/default.qss"));
         const QString sheet = VMSMainWindow::BuildStyleSheet(program);
         QVERIFY(!sheet.contains(QStringLiteral("#UX_")));
         qApp->setStyleSheet(sheet);
         window().move(0, 0);
-        window().resize(800, 600);
+        window().resize(1280, 720);
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
         QTemporaryDir out;
         const QString file = out.filePath(QStringLiteral("mainwindow.png"));
         QVERIFY(window().grab().save(file, "PNG"));
+        VERIFY_TEXTS_WHOLE(&window());
         const QImage image(file);
         QVERIFY(!image.isNull());
         const QColor expected = INFRA::Customization(program + "/custom.ini").GetUxColor(QStringLiteral("UX_CanvasBackground"));

@@ -49,6 +49,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include "dorn/ShippedPictures.h"
+#include "dorn/TextsWhole.h"
 
 namespace {
 
@@ -1604,6 +1606,8 @@ void TestPtz::stampsFollowPresetAndTour()
 
 void TestPtz::panelScreenshot()
 {
+    ShippedEnglish english;
+    QVERIFY(english.loaded);
     const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
     QVERIFY(QResource::registerResource(pictures));
     QVERIFY(QFile::exists(QStringLiteral(":res/default/image/preview/play.png")));
@@ -1639,6 +1643,7 @@ void TestPtz::panelScreenshot()
         const QImage shot = window.grab().toImage();
         QCOMPARE(shot.size(), QSize(1280, 720));
         shot.save(dir + QStringLiteral("/tst_dorn_ptz_panel_tab%1.png").arg(tab));
+        VERIFY_TEXTS_WHOLE(&window);
         // Every shown name is whole in its cell.
         QTableView* t = tables[tab];
         for (int row = 0; row < qMin(10, t->model()->rowCount()); ++row) {

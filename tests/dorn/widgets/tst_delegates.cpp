@@ -20,6 +20,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QtTest>
+#include "dorn/ShippedPictures.h"
+#include "dorn/TextsWhole.h"
 
 // Row buttons, state cells and the rename editor of the item delegates.
 class TestDelegates : public QObject
@@ -572,6 +574,8 @@ private slots:
     void screenshotOfPagedTable()
     {
         QWidget page;
+        ShippedEnglish english;
+        QVERIFY(english.loaded);
         auto* layout = new QVBoxLayout(&page);
         QStandardItemModel model;
         FillDevices(model, 27);
@@ -602,6 +606,7 @@ private slots:
         const QImage shot = page.grab().toImage();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        VERIFY_TEXTS_WHOLE(&page);
         const QString file = dir.filePath(QStringLiteral("paged-device-table.png"));
         QVERIFY(shot.save(file));
         const QImage loaded(file);
