@@ -70,10 +70,37 @@ using namespace DornEventsStore;
 namespace {
 
 std::mutex g_servicesMutex;
-std::map<DornServer*, std::unique_ptr<DornEventService>>& Services()
+std::map<DornServer*, std::shared_ptr<DornEventService>>& Services()
 {
-    static std::map<DornServer*, std::unique_ptr<DornEventService>> services;
+    static std::map<DornServer*, std::shared_ptr<DornEventService>> services;
     return services;
+}
+
+// An event the service stored, to the holders of every service of its store.
+void PostStored(DornEventService* s, IVMSEvent* event)
+{
+    std::lock_guard<std::mutex> lock(g_servicesMutex);
+    bool self = false;
+    for (const auto& entry : Services()) {
+        DornEventService* o = entry.second.get();
+        if (o != s && (s->path == QLatin1String(":memory:") || o->path != s->path))
+            continue;
+        self = self || o == s;
+        o->server->notifier.PostEvent(event->GetEvent(), event);
+    }
+    if (!self) // a service on its way out stores what it had queued
+        s->server->notifier.PostEvent(event->GetEvent(), event);
+}
+
+// Another service of the same store that reads its devices already (under g_servicesMutex).
+std::shared_ptr<DornEventService> ReaderOf(const DornEventService* s)
+{
+    if (s->path == QLatin1String(":memory:"))
+        return nullptr;
+    for (const auto& entry : Services())
+        if (entry.second.get() != s && entry.second->path == s->path && entry.second->reading)
+            return entry.second;
+    return nullptr;
 }
 
 // Serials of the services not released yet.
@@ -632,7 +659,7 @@ bool StoreBatch(DornEventService* s, std::vector<DornEventService::Pending>& bat
     if (!control.exec(QStringLiteral("COMMIT")))
         return undo();
     for (IVMSEvent* event : stored)
-        s->server->notifier.PostEvent(event->GetEvent(), event);
+        PostStored(s, event);
     s->stored += qint64(stored.size());
     s->storeNs += took.nsecsElapsed();
     return true;
@@ -697,7 +724,7 @@ void Enqueue(DornEventService* s, KelRefPtr<IVMSEvent> event, QByteArray picture
 
 void DornEventsRelease(DornServer* server)
 {
-    std::unique_ptr<DornEventService> service;
+    std::shared_ptr<DornEventService> service;
     {
         std::lock_guard<std::mutex> lock(g_servicesMutex);
         auto it = Services().find(server);
@@ -707,17 +734,47 @@ void DornEventsRelease(DornServer* server)
         Services().erase(it);
     }
     // Outside the list lock: the worker may still raise an event.
+    const bool wasReading = service->reading;
     service->StopWorker();
-    std::lock_guard<std::mutex> lock(g_liveMutex);
-    LiveSerials().erase(service->serial);
+    service->reading = false;
+    {
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        LiveSerials().erase(service->serial);
+    }
+    // A service that followed this one reads the store's devices from now on.
+    if (wasReading && service->path != QLatin1String(":memory:")) {
+        std::shared_ptr<DornEventService> next;
+        {
+            std::lock_guard<std::mutex> lock(g_servicesMutex);
+            for (const auto& entry : Services())
+                if (entry.second->path == service->path && entry.second->following)
+                    next = entry.second;
+        }
+        if (next) {
+            next->following = false;
+            DornEStartDeviceEvents(next.get());
+        }
+    }
 }
-
 int DornEStartDeviceEvents(DORN_EVT_HANDLE e)
 {
     DORN_EVT_REMOTE(e, DornEStartDeviceEvents, int (*)(DORN_HANDLE));
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
+    {
+        // One reader a store: a second one would store every event again.
+        std::lock_guard<std::mutex> lock(g_servicesMutex);
+        if (!s->reading && ReaderOf(s))
+            s->following = true;
+        else
+            s->reading = true;
+    }
+    if (s->following) {
+        std::lock_guard<std::mutex> serverLock(s->server->mutex);
+        s->server->SetEventServiceRunning(true);
+        return DornResult::Ok;
+    }
     std::unique_lock<std::mutex> lock(s->workerMutex);
     if (s->worker.joinable())
         return DornResult::Ok;
@@ -742,7 +799,7 @@ DORN_EVT_HANDLE DornEVTGetHandle(DORN_HANDLE h)
     std::lock_guard<std::mutex> lock(g_servicesMutex);
     auto& slot = Services()[h];
     if (!slot) {
-        slot = std::make_unique<DornEventService>();
+        slot = std::make_shared<DornEventService>();
         slot->server = h;
         const QString store = h->StorePath();
         slot->path = store.isEmpty() ? QStringLiteral(":memory:") : store + QStringLiteral(".events");
@@ -845,7 +902,7 @@ int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& pictu
         return DornResult::StoreError;
     const int rc = RaiseLocked(s, db.db(), event, source, picture, nullptr, insert);
     if (rc == DornResult::Ok)
-        s->server->notifier.PostEvent(event->GetEvent(), event);
+        PostStored(s, event);
     return rc;
 }
 

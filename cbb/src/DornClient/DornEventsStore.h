@@ -44,7 +44,11 @@ struct DornEventService
     // Lasting events: (device, code, source) -> id of the row their end updates.
     QHash<QString, unsigned> open;
 
-    // The devices' own events, read over their sessions by one worker.
+    // The devices' own events, read over their sessions by one worker. Of the services of one
+    // store in a process (SightServer's, one per logged-in console), only one reads and writes;
+    // the others follow it: every event it stores goes to each of them.
+    std::atomic<bool> reading{false};
+    std::atomic<bool> following{false};
     std::thread worker;
     std::mutex workerMutex;
     std::condition_variable workerWake;

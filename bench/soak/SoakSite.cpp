@@ -1,0 +1,978 @@
+#include "SoakSite.h"
+#include "SoakProbe.h"
+
+#include "BenchAlarm.h"
+#include "CommandChannel.h"
+#include "PanelUtils.h"
+#include "core/CVMSApplication.h"
+#include "eventcenter/AlarmSoundPlayer.h"
+#include "eventcenter/PageEventCenter.h"
+#include "eventcenter/RealtimeEventStore.h"
+#include "eventcenter/VMSFacility.h"
+#include "preview/PagePreview.h"
+
+#include <DevSimPorts.h>
+#include <DornClient/DornClient.h>
+#include <KelBase/IKelCallback.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelCore/KelCore.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataView.h>
+#include <SightInfra/DornConfiguration.h>
+#include <SightInfra/DornEventOptions.h>
+#include <SightInfra/PreviewDragDropMSg.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <SightInfra/VMSUtility.h>
+#include <SightInfra/VideoPanel.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QSet>
+#include <QThreadPool>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcSoak, "sight.soak")
+
+namespace {
+
+const char* const kServer = "SightServer";
+const char* const kEvents = "SightEvents";
+const char* const kRecorder = "SightRecorder";
+const char* const kSimulator = "DeviceSimulator";
+const char* const kConsole = "SightClient";
+
+QString ProgramFolder()
+{
+    const QString set = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR");
+    return set.isEmpty() ? QStringLiteral(DORN_PROGRAM_DIR) : set;
+}
+
+QString DataFolder(const char* program)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + QLatin1String(program);
+}
+
+// A program of the site: ends with this process, also when this one dies.
+class Child : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
+};
+
+// Runs the event loop until done() or ms passed.
+bool RunUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20), QThread::msleep(5);
+    return done();
+}
+
+QString GroupMessage(unsigned group)
+{
+    auto msg = KelRefPtr<PreviewDragDropMSg>::Adopt(new PreviewDragDropMSg());
+    msg->SetSourceType(PreviewDragDropMSg::SourceGroup);
+    msg->SetGroupId(group);
+    msg->SetIDs({group});
+    return QString::fromStdString(msg->ToJsonString());
+}
+
+// The shipped world with addresses of this run's own (so the devices' fixed ports meet no other
+// program's), every device speaking the suite's protocol, and nothing raised but what the soak
+// sends: no scripted events, no smart results, every camera password right. The decoder, the
+// recording services and the cloud stand-in are left out.
+QJsonArray SiteWorld(const QString& shipped)
+{
+    QFile f(shipped);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonArray devices = QJsonDocument::fromJson(f.readAll()).object().value(QLatin1String("devices")).toArray();
+    QRandomGenerator* r = QRandomGenerator::global();
+    const QString net = QStringLiteral("127.%1.%2.").arg(r->bounded(1, 255)).arg(r->bounded(256));
+    QJsonArray out;
+    for (const QJsonValue& v : devices) {
+        QJsonObject d = v.toObject();
+        if (d.value(QLatin1String("type")).toInt() == 5)
+            continue;
+        d.insert(QStringLiteral("address"), net + QString::number(out.size() + 2));
+        d.insert(QStringLiteral("protocol"), QStringLiteral("vesk"));
+        d.remove(QLatin1String("onvifPort"));
+        d.remove(QLatin1String("events"));
+        d.remove(QLatin1String("cloudId"));
+        d.insert(QStringLiteral("lockAfter"), 0);
+        QJsonArray channels = d.value(QLatin1String("channels")).toArray();
+        for (int i = 0; i < channels.size(); ++i) {
+            QJsonObject c = channels[i].toObject();
+            for (const char* key : {"cameraPasswordWrong", "faceSnapshots", "smartResults", "smartPeriod"})
+                c.remove(QLatin1String(key));
+            channels[i] = c;
+        }
+        d.insert(QStringLiteral("channels"), channels);
+        out.append(d);
+    }
+    return out;
+}
+
+} // namespace
+
+struct SoakSite::Impl
+{
+    SoakSite* q = nullptr;
+    QString password;
+    int serverPort = 0, eventsPort = 0, recorderPort = 0, controlPort = 0;
+    QMap<QString, Child*> programs; // by name, the console excluded
+    QSet<QString> expectEnd;        // programs being stopped on purpose
+    QJsonArray world;
+    QStringList eventSources;       // addresses of the devices that raise the soak's events
+    QHash<unsigned, QString> devAddress;
+    QHash<QString, unsigned> addressDev;
+    DORN_HANDLE h = nullptr, second = nullptr;
+    KelRefPtr<IVMSDataUSR> user;
+    std::unique_ptr<PagePreview> page;
+    std::unique_ptr<PageEventCenter> centre;
+    std::unique_ptr<CommandSender> commands;
+    std::unique_ptr<SoakControl> control;
+    std::unique_ptr<IKelCallback> secondFeed;
+
+    // Events: sent (sender thread), shown by the second session (its feed thread).
+    std::mutex mutex;
+    QHash<QString, qint64> sent, shownSecond;
+    // The device about to drop gets no events: one in flight as its sessions close says
+    // nothing about the suite.
+    QString quiet;
+    // No device gets events while SightEvents stops: those in flight to a service that is
+    // going are lost to any subscriber that leaves.
+    bool paused = false;
+    // Each stage's count when the run began (the site's start is not the run's).
+    SoakEvents base;
+    QSet<unsigned> secondIds;
+    QHash<QString, qint64> shown; // UI thread
+    QSet<unsigned> shownIds;
+    std::atomic<bool> sending{false};
+    std::thread sender;
+
+    // The UI thread's gap.
+    QTimer gapTimer;
+    QElapsedTimer gapClock;
+    qint64 longestGapNs = 0;
+
+    QElapsedTimer clock;
+    int lastSecond = -1;
+    SoakDrop* drop = nullptr; // the drop under way or last ended, while its cells are followed
+    struct DropCell
+    {
+        int cell;
+        bool lost = false;
+        bool back = false;
+    };
+    QVector<DropCell> dropCells;
+    double backMsPeriod = 0;
+    struct Sampled
+    {
+        SoakRow row;
+        QHash<QString, qint64> stored, server;
+        bool storedRead = false, serverRead = false;
+    };
+    QFutureWatcher<Sampled>* sampling = nullptr;
+    // The site's own workers in this process (samples, fault commands): a fixed pair that never
+    // expires, so that they do not show as the console's threads coming and going.
+    QThreadPool pool;
+
+    Child* StartProgram(const QString& name, const QStringList& args, QString* error)
+    {
+        auto* p = new Child;
+        p->setProgram(QDir(ProgramFolder()).filePath(name));
+        p->setArguments(args);
+        p->setWorkingDirectory(ProgramFolder());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DORN_MESSAGEBOX_AUTOCLOSE_MS"), QStringLiteral("50"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(name == QLatin1String(kSimulator) ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+        if (name != QLatin1String(kSimulator))
+            p->setStandardOutputFile(QProcess::nullDevice());
+        p->start();
+        if (!p->waitForStarted(10000)) {
+            *error = QStringLiteral("%1: %2").arg(name, p->errorString());
+            delete p;
+            return nullptr;
+        }
+        QObject::connect(p, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), q, [this, name](int code, QProcess::ExitStatus st) {
+            if (expectEnd.contains(name))
+                return;
+            q->m_crashes << QStringLiteral("%1 ended during the run (%2 %3)").arg(name, st == QProcess::CrashExit ? "crash" : "code").arg(code);
+        });
+        delete programs.value(name);
+        programs.insert(name, p);
+        return p;
+    }
+
+    static bool Accepts(int port)
+    {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, quint16(port));
+        return s.waitForConnected(500);
+    }
+
+    bool StartSimulator(QString* error)
+    {
+        world = SiteWorld(QDir(ProgramFolder()).filePath(QStringLiteral("devworld.json")));
+        if (world.isEmpty()) {
+            *error = QStringLiteral("no device world in %1").arg(ProgramFolder());
+            return false;
+        }
+        const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("soak-world.json"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(QJsonDocument(QJsonObject{{QStringLiteral("devices"), world}}).toJson()) < 0) {
+            *error = QStringLiteral("%1: %2").arg(file, out.errorString());
+            return false;
+        }
+        out.close();
+        Child* sim = StartProgram(QLatin1String(kSimulator),
+                                  {QStringLiteral("--world"), file, QStringLiteral("--search-port"), QStringLiteral("-1"),
+                                   QStringLiteral("--relay-port"), QStringLiteral("-1"), QStringLiteral("--control-port"),
+                                   QStringLiteral("0"), QStringLiteral("--netparam-port"), QStringLiteral("-1"),
+                                   QStringLiteral("--sub-size"), QStringLiteral("320x180")},
+                                  error);
+        if (!sim)
+            return false;
+        QString printed;
+        const QString last = world.last().toObject().value(QLatin1String("address")).toString() + QLatin1Char(':');
+        RunUntil([&] {
+            sim->waitForReadyRead(50);
+            printed += QString::fromUtf8(sim->readAllStandardOutput());
+            return printed.contains(last) && printed.contains(QLatin1String("control 127.0.0.1:"));
+        }, 60000);
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("control 127\\.0\\.0\\.1:(\\d+)")).match(printed);
+        if (!m.hasMatch() || !printed.contains(last)) {
+            *error = QStringLiteral("the simulator did not serve the world: %1").arg(printed.right(400));
+            return false;
+        }
+        controlPort = m.captured(1).toInt();
+        control = std::make_unique<SoakControl>(controlPort);
+        // What it prints from now on is not read: let it go nowhere.
+        QObject::connect(sim, &QProcess::readyReadStandardOutput, sim, [sim] { sim->readAllStandardOutput(); });
+        QObject::connect(sim, &QProcess::readyReadStandardError, sim, [sim] { sim->readAllStandardError(); });
+        return true;
+    }
+
+    bool StartServers(QString* error)
+    {
+        serverPort = DevSimPorts::ReserveWithOffsets({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        eventsPort = DevSimPorts::Reserve();
+        recorderPort = DevSimPorts::ReserveBelow(32768);
+        if (serverPort <= 0 || eventsPort <= 0 || recorderPort <= 0) {
+            *error = QStringLiteral("no ports for the servers");
+            return false;
+        }
+        QSettings(PanelUtils::SettingsPath(QStringLiteral("SightServer.ini")), QSettings::IniFormat)
+            .setValue(QStringLiteral("PgConfigData/port"), serverPort);
+        QSettings(PanelUtils::SettingsPath(QStringLiteral("SightEvents.ini")), QSettings::IniFormat)
+            .setValue(QStringLiteral("port"), eventsPort);
+        QSettings(PanelUtils::SettingsPath(QStringLiteral("SightRecorder.ini")), QSettings::IniFormat)
+            .setValue(QStringLiteral("port"), recorderPort);
+        if (!StartProgram(QLatin1String(kServer), {QStringLiteral("-s")}, error) ||
+            !StartProgram(QLatin1String(kEvents), {}, error) || !StartProgram(QLatin1String(kRecorder), {}, error))
+            return false;
+        for (const auto& [name, port] : {std::make_pair(kServer, serverPort), std::make_pair(kEvents, eventsPort),
+                                         std::make_pair(kRecorder, recorderPort)}) {
+            if (!RunUntil([port = port] { return Accepts(port); }, 30000)) {
+                *error = QStringLiteral("%1 does not listen on %2").arg(QLatin1String(name)).arg(port);
+                return false;
+            }
+        }
+        commands = std::make_unique<CommandSender>();
+        return true;
+    }
+
+    bool Login(QString* error)
+    {
+        const QByteArray address = QStringLiteral("127.0.0.1:%1").arg(serverPort).toUtf8();
+        password = QStringLiteral("Soak-%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+        int rc = DornCreateServer(address.constData(), &h);
+        if (rc == 0 && DornNeedsFirstAdmin(h) == 1)
+            rc = DornCreateFirstAdmin(h, password.toUtf8().constData());
+        if (rc == 0)
+            rc = DornUserLogin(h, "admin", password.toUtf8().constData(), user.Out());
+        if (rc == 0)
+            rc = DornCreateServer(address.constData(), &second);
+        if (rc == 0)
+            rc = DornUserLogin(second, "admin", password.toUtf8().constData(), nullptr);
+        if (rc != 0) {
+            *error = QStringLiteral("login to SightServer at %1: %2").arg(QString::fromUtf8(address)).arg(rc);
+            return false;
+        }
+        secondFeed = std::make_unique<IKelCallback>(this, &EventCallback);
+        rc = DornEVTAttach(second, secondFeed.get());
+        // As the console's alarm centre starts it at its login.
+        if (rc == 0)
+            rc = DornEStartDeviceEvents(DornEVTGetHandle(second));
+        if (rc != 0) {
+            *error = QStringLiteral("the second session's event feed: %1").arg(rc);
+            return false;
+        }
+        return true;
+    }
+
+    // The second session's feed, on its delivery thread.
+    static int EventCallback(void* context, unsigned, void*, void* p2, void*)
+    {
+        if (auto* e = VMSDataCast<IVMSEvent>(static_cast<IVMSData*>(p2)))
+            static_cast<Impl*>(context)->SecondEvent(e);
+        return 0;
+    }
+    void SecondEvent(IVMSEvent* e)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!secondIds.contains(e->GetID())) {
+            secondIds.insert(e->GetID());
+            shownSecond[e->GetAddress() + QLatin1Char('/') + QString::number(e->GetChnID())]++;
+        }
+    }
+
+    bool AddDevices(QString* error)
+    {
+        QList<QPair<KelRefPtr<IVMSDataDEV>, int>> added;
+        for (const QJsonValue& v : world) {
+            const QJsonObject w = v.toObject();
+            auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            dev->SetName(w.value(QLatin1String("name")).toString());
+            dev->SetAddress(w.value(QLatin1String("address")).toString());
+            dev->SetIPPort(w.value(QLatin1String("port")).toInt());
+            dev->SetUser(w.value(QLatin1String("user")).toString());
+            dev->SetPwd(w.value(QLatin1String("password")).toString());
+            dev->SetProtocal(QStringLiteral("vesk"));
+            dev->SetEnabled(true);
+            dev->SetAddressMode(1);
+            const int rc = DornCreateData(h, VMSCategory::Device, dev.Get());
+            if (rc != 0) {
+                *error = QStringLiteral("device %1 not stored: %2").arg(dev->GetName()).arg(rc);
+                return false;
+            }
+            devAddress.insert(dev->GetID(), dev->GetAddress());
+            addressDev.insert(dev->GetAddress(), dev->GetID());
+            added << qMakePair(dev, w.value(QLatin1String("channels")).toArray().size());
+        }
+        // Their channels, once the server has read them from the devices.
+        auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        group->SetName(QStringLiteral("Soak"));
+        int cells = 0;
+        for (const auto& [dev, expected] : added) {
+            auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            RunUntil([&, d = dev.Get(), n = expected] {
+                list->Clear();
+                return DornGetVideoChnList(h, d->GetID(), list.Get()) >= n;
+            }, 30000);
+            for (int i = 0; i < list->GetCount() && cells < q->m_plan.cells; ++i, ++cells)
+                group->InsertItem(dev.Get(), list->GetDataByIndex(i));
+            if (list->GetCount() > 0)
+                eventSources << dev->GetAddress();
+        }
+        if (cells < q->m_plan.cells) {
+            *error = QStringLiteral("only %1 channels for %2 cells").arg(cells).arg(q->m_plan.cells);
+            return false;
+        }
+        if (DornAddGroup(h, group.Get()) != 0) {
+            *error = QStringLiteral("the group was not stored");
+            return false;
+        }
+        groupId = group->GetID();
+        return true;
+    }
+    unsigned groupId = 0;
+
+    bool OpenConsole(QString* error)
+    {
+        CVMSApplication* app = CVMSApplication::GetInstance();
+        app->SetServerHandle(h);
+        app->SetCurrentUser(user.Get());
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        AlarmSoundPlayer::SetFactory([](const QString&) { return std::make_unique<BenchAlarm::SilentPlayer>(); });
+        app->LoadMeta();
+        // The alarm centre as an operator has it open.
+        RealtimeEventStore* store = RealtimeEventStore::Instance();
+        QObject::connect(store, &RealtimeEventStore::EventInserted, q, [this](IVMSEvent* e) {
+            if (!shownIds.contains(e->GetID())) {
+                shownIds.insert(e->GetID());
+                shown[e->GetAddress() + QLatin1Char('/') + QString::number(e->GetChnID())]++;
+            }
+        });
+        if (auto* facility = qobject_cast<VMSFacility*>(app->GetFacility()))
+            facility->Start();
+        centre = std::make_unique<PageEventCenter>(107);
+        centre->resize(1280, 720);
+        centre->show();
+
+        auto screen = KelRefPtr<IVMSDataPreviewScreen>::Adopt(IVMSDataPreviewScreen::CreateObject());
+        screen->SetName(QStringLiteral("Soak"));
+        screen->SetUsrID(user->GetID());
+        DornCreatePreviewScreen(h, screen.Get());
+        page = std::make_unique<PagePreview>(int(501 + screen->GetID()));
+        page->resize(1280, 720);
+        app->LoadMeta();
+        RunUntil([&] { return page->IsInitialised(); }, 10000);
+        page->OnLoad();
+        RunUntil([&] { return page->PreviewData() != nullptr; }, 10000);
+        page->show();
+        page->OnSelectGridView(uint(q->m_plan.cells));
+        RunUntil([&] { return page->VideoPanel()->GridCount() == q->m_plan.cells; }, 10000);
+        page->OnAddChannelIndex(0, GroupMessage(groupId));
+        if (!RunUntil([&] { return CellsPlaying() == q->m_plan.cells; }, 90000)) {
+            *error = QStringLiteral("%1 of %2 cells play").arg(CellsPlaying()).arg(q->m_plan.cells);
+            return false;
+        }
+        return true;
+    }
+
+    // The devices that raise events are assigned to the local event service, as on the alarm
+    // centre's event-server tab: their events go through SightEvents, SightServer's feed of it,
+    // and on to the consoles.
+    bool UseEventServer(QString* error)
+    {
+        auto devices = [this] {
+            auto all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            DornGetVMSObjectAll(h, VMSType::Device, all.Get());
+            return all;
+        };
+        auto find = [&](bool online) -> unsigned {
+            auto all = devices();
+            for (IVMSData* data : all->GetTable())
+                if (auto* dev = VMSDataCast<IVMSDataDEV>(data); dev && dev->GetType() == IVMSDataDEV::EventServer)
+                    return !online || dev->IsOnline() == 1 ? dev->GetID() : 0;
+            return 0;
+        };
+        // The row of the local service, as the alarm centre's event-server tab makes it when it
+        // first loads (the bench opens the centre without that tab).
+        if (!find(false)) {
+            const Dorn::EventServiceOption& account = DornConfiguration::GetDornConfig()->GetEventServiceOption();
+            auto server = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            server->SetName(QStringLiteral("Event Server"));
+            server->SetAddress(QStringLiteral("127.0.0.1"));
+            server->SetAddressMode(1);
+            server->SetGUID(VMSUtility::GetGUID());
+            server->SetIPPort(eventsPort);
+            server->SetUser(account.user);
+            server->SetPwd(account.password);
+            server->SetType(IVMSDataDEV::EventServer);
+            server->SetProtocal(QStringLiteral("vesk"));
+            server->SetProtocalVS(QStringLiteral("vesk"));
+            server->SetGrouped(false);
+            server->SetEnableDele(false);
+            server->SetEnabled(true);
+            server->UpdateDeviceURL();
+            DornCreateData(h, VMSCategory::Device, server.Get());
+        }
+        unsigned serverId = 0;
+        if (!RunUntil([&] { return (serverId = find(true)) != 0; }, 30000)) {
+            *error = find(false) ? QStringLiteral("the event server row is not online") : QStringLiteral("no event server row");
+            return false;
+        }
+        auto assigned = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QStringList sources;
+        auto all = devices();
+        for (IVMSData* data : all->GetTable()) {
+            auto* dev = VMSDataCast<IVMSDataDEV>(data);
+            if (!dev || !eventSources.contains(dev->GetAddress()) || dev->GetType() == 3 || dev->IsIOTDev())
+                continue;
+            auto copy = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(dev->Clone()));
+            copy->SetEventSVR(serverId);
+            assigned->Add(copy.Get());
+            sources << dev->GetAddress();
+        }
+        const int rc = DornUpdateData(h, VMSCategory::Device, assigned.Get());
+        if (rc != 0 || sources.isEmpty()) {
+            *error = QStringLiteral("devices not assigned to the event server: %1").arg(rc);
+            return false;
+        }
+        eventSources = sources;
+        // Each source's events reach a subscriber (SightEvents' session) before the run starts.
+        for (const QString& a : qAsConst(sources)) {
+            if (!RunUntil([&] { return SendEvent(a); }, 30000)) {
+                *error = QStringLiteral("%1 has no event subscriber").arg(a);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    INFRA::VideoGrid* Cell(int i) const { return page ? page->VideoPanel()->GetIndexGrid(i, false) : nullptr; }
+    int CellsPlaying() const
+    {
+        int n = 0;
+        for (int i = 0; i < q->m_plan.cells; ++i)
+            if (INFRA::VideoGrid* g = Cell(i); g && g->GetPlayView()->HaveVideo())
+                ++n;
+        return n;
+    }
+    QString CellAddress(int i) const
+    {
+        INFRA::VideoGrid* g = Cell(i);
+        IVMSDataPanelGrid* data = g ? g->GetGridData() : nullptr;
+        return data ? devAddress.value(unsigned(data->GetDevID())) : QString();
+    }
+
+    // One motion event of the device's first channel; true (and counted) when it reached a
+    // subscriber.
+    bool SendEvent(const QString& address)
+    {
+        static const QRegularExpression reached(QStringLiteral("to (\\d+) subscriber"));
+        const QRegularExpressionMatch m = reached.match(control->Command(QStringLiteral("event %1 motion 1").arg(address)));
+        if (!m.hasMatch() || m.captured(1).toInt() == 0)
+            return false;
+        std::lock_guard<std::mutex> lock(mutex);
+        sent[address + QStringLiteral("/1")]++;
+        return true;
+    }
+
+    // One event a command, spread over the sources, at the plan's rate; an event counts as sent
+    // when it reached a subscriber of its device.
+    void StartSending()
+    {
+        sending = true;
+        sender = std::thread([this] {
+            const int rate = q->m_plan.eventsPerSecond;
+            const QStringList sources = eventSources;
+            QElapsedTimer t;
+            t.start();
+            qint64 done = 0;
+            while (sending) {
+                const qint64 due = t.elapsed() * rate / 1000;
+                if (done >= due) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    continue;
+                }
+                const QString& address = sources.at(int(done % sources.size()));
+                ++done;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (address == quiet || paused)
+                        continue;
+                }
+                SendEvent(address);
+            }
+        });
+    }
+    void StopSending()
+    {
+        sending = false;
+        if (sender.joinable())
+            sender.join();
+    }
+
+    void StartGapClock()
+    {
+        gapTimer.setTimerType(Qt::PreciseTimer);
+        gapTimer.setInterval(5);
+        QObject::connect(&gapTimer, &QTimer::timeout, q, [this] {
+            longestGapNs = qMax(longestGapNs, gapClock.nsecsElapsed() - 5000000);
+            gapClock.restart();
+        });
+        gapClock.start();
+        gapTimer.start();
+    }
+
+    // A fault of the schedule, sent off the UI thread.
+    void Control(const QString& line)
+    {
+        SoakControl* c = control.get();
+        QtConcurrent::run(&pool, [c, line] {
+            const QString answer = c->Command(line);
+            if (!answer.startsWith(QLatin1String("ok")))
+                qCWarning(lcSoak) << line << "->" << answer;
+        });
+    }
+
+    void BeginDrop(int at)
+    {
+        // The devices shown in cells, in turn.
+        QStringList shownDevices;
+        for (int i = 0; i < q->m_plan.cells; ++i)
+            if (!shownDevices.contains(CellAddress(i)) && !CellAddress(i).isEmpty())
+                shownDevices << CellAddress(i);
+        if (shownDevices.isEmpty())
+            return;
+        SoakDrop d;
+        d.device = shownDevices.at(q->m_drops.size() % shownDevices.size());
+        d.downAt = at;
+        dropCells.clear();
+        for (int i = 0; i < q->m_plan.cells; ++i)
+            if (CellAddress(i) == d.device)
+                dropCells.append(DropCell{i});
+        d.cells = dropCells.size();
+        q->m_drops.append(d);
+        drop = &q->m_drops.last();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quiet = d.device;
+        }
+        QTimer::singleShot(1000, q, [this, device = d.device] { Control(QStringLiteral("offline %1").arg(device)); });
+    }
+    void EndDrop(int at)
+    {
+        if (!drop || drop->upAt > 0)
+            return;
+        drop->upAt = at;
+        upClock.start();
+        Control(QStringLiteral("online %1").arg(drop->device));
+        std::lock_guard<std::mutex> lock(mutex);
+        quiet.clear();
+    }
+    QElapsedTimer upClock;
+    // Follows the cells of the dropped device: each shows the loss, then plays again.
+    void FollowDrop()
+    {
+        if (!drop)
+            return;
+        int lost = 0, back = 0;
+        for (DropCell& c : dropCells) {
+            INFRA::VideoGrid* g = Cell(c.cell);
+            const bool video = g && g->GetPlayView()->HaveVideo();
+            if (!video)
+                c.lost = true;
+            if (drop->upAt > 0 && c.lost && video && !c.back)
+                c.back = true;
+            lost += c.lost ? 1 : 0;
+            back += c.back ? 1 : 0;
+        }
+        drop->lost = lost;
+        drop->back = back;
+        if (drop->upAt > 0 && back == drop->cells && drop->backMs < 0) {
+            drop->backMs = double(upClock.elapsed());
+            backMsPeriod = qMax(backMsPeriod, drop->backMs);
+        }
+    }
+
+    void RestartEvents()
+    {
+        Child* p = programs.value(QLatin1String(kEvents));
+        if (!p)
+            return;
+        expectEnd.insert(QLatin1String(kEvents));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            paused = true;
+        }
+        QTimer::singleShot(1000, q, [this, p] { StopAndStartEvents(p); });
+    }
+    void StopAndStartEvents(Child* p)
+    {
+        commands->SendStop(CommandChannel::EventService);
+        // Started again once it has gone, as the local servers page's start does.
+        auto* wait = new QTimer(q);
+        auto* since = new QElapsedTimer;
+        since->start();
+        wait->setInterval(100);
+        QObject::connect(wait, &QTimer::timeout, q, [this, p, wait, since] {
+            if (p->state() != QProcess::NotRunning && since->elapsed() < 20000)
+                return;
+            wait->stop();
+            wait->deleteLater();
+            if (p->state() != QProcess::NotRunning) {
+                q->m_crashes << QStringLiteral("SightEvents did not stop on its command block");
+                p->kill();
+                p->waitForFinished(5000);
+            } else if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+                q->m_crashes << QStringLiteral("SightEvents ended with %1 on its command block").arg(p->exitCode());
+            }
+            delete since;
+            expectEnd.remove(QLatin1String(kEvents));
+            QString error;
+            if (!StartProgram(QLatin1String(kEvents), {}, &error))
+                q->m_crashes << error;
+            ++q->m_restarts;
+            std::lock_guard<std::mutex> lock(mutex);
+            paused = false;
+        });
+        wait->start();
+    }
+
+    // A row's figures, read off the UI thread; the UI thread's own are added when it comes back.
+    void BeginSample(int index, double at, bool final)
+    {
+        if (sampling && sampling->isRunning())
+            return;
+        QMap<QString, qint64> pids;
+        for (auto it = programs.cbegin(); it != programs.cend(); ++it)
+            pids.insert(it.key(), it.value()->state() == QProcess::Running ? it.value()->processId() : 0);
+        pids.insert(QLatin1String(kConsole), QCoreApplication::applicationPid());
+        const QString eventsDb = DataFolder(kEvents) + QStringLiteral("/work/events.db");
+        const QString serverDb = DataFolder(kServer) + QStringLiteral("/dorn.db.events");
+        const QString recorder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                 QStringLiteral("/SightSuite/SightRecorder");
+        SoakRow row;
+        row.index = index;
+        row.atSeconds = at;
+        row.uiGapMs = double(longestGapNs) / 1e6;
+        longestGapNs = 0;
+        row.cellsPlaying = CellsPlaying();
+        for (const SoakDrop& d : q->m_drops) {
+            row.dropsEnded += d.upAt > 0 ? 1 : 0;
+            row.dropsBack += d.upAt > 0 && d.backMs >= 0 ? 1 : 0;
+        }
+        row.backMsMax = backMsPeriod;
+        backMsPeriod = 0;
+        QHash<QString, qint64> shownNow = shown;
+        delete sampling;
+        sampling = new QFutureWatcher<Sampled>(q);
+        QObject::connect(sampling, &QFutureWatcher<Sampled>::finished, q, [this, final, shownNow] {
+            const Sampled got = sampling->result();
+            SoakRow row = got.row;
+            SoakEvents& events = q->m_events;
+            if (got.storedRead)
+                events.stored = Minus(got.stored, base.stored);
+            if (got.serverRead)
+                events.server = Minus(got.server, base.server);
+            events.shown = Minus(shownNow, base.shown);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                events.sent = sent;
+                events.shownSecond = Minus(shownSecond, base.shownSecond);
+            }
+            auto sum = [](const QHash<QString, qint64>& h) {
+                qint64 n = 0;
+                for (qint64 v : h)
+                    n += v;
+                return n;
+            };
+            row.sent = sum(q->m_events.sent);
+            row.shown = sum(q->m_events.shown);
+            row.shownSecond = sum(q->m_events.shownSecond);
+            row.stored = sum(q->m_events.stored);
+            row.server = sum(q->m_events.server);
+            if (!final || q->m_rows.isEmpty() || q->m_rows.last().index != row.index)
+                q->m_rows.append(row);
+            else
+                q->m_rows.last() = row;
+            emit q->RowReady(row);
+        });
+        sampling->setFuture(QtConcurrent::run(&pool, [row, pids, eventsDb, serverDb, recorder]() {
+            Sampled out;
+            out.row = row;
+            for (auto it = pids.cbegin(); it != pids.cend(); ++it)
+                out.row.programs.insert(it.key(), SoakProbe::Sample(it.value()));
+            out.storedRead = SoakProbe::CountEvents(eventsDb, &out.stored);
+            out.serverRead = SoakProbe::CountEvents(serverDb, &out.server);
+            SoakProbe::CountFiles(recorder, &out.row.recorderFiles, &out.row.recorderBytes);
+            return out;
+        }));
+    }
+
+    static QHash<QString, qint64> Minus(QHash<QString, qint64> now, const QHash<QString, qint64>& before)
+    {
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            now[it.key()] -= it.value();
+            if (now.value(it.key()) == 0)
+                now.remove(it.key());
+        }
+        return now;
+    }
+
+    // Once the stores hold still (at most 30 s), what each stage has is the run's zero.
+    void TakeBase()
+    {
+        const QString eventsDb = DataFolder(kEvents) + QStringLiteral("/work/events.db");
+        const QString serverDb = DataFolder(kServer) + QStringLiteral("/dorn.db.events");
+        SoakEvents last;
+        QElapsedTimer t;
+        t.start();
+        int still = 0;
+        while (still < 2 && t.elapsed() < 30000) {
+            SoakEvents now;
+            QFuture<void> read = QtConcurrent::run(&pool, [&now, eventsDb, serverDb] {
+                SoakProbe::CountEvents(eventsDb, &now.stored);
+                SoakProbe::CountEvents(serverDb, &now.server);
+            });
+            RunUntil([&] { return read.isFinished(); }, 30000);
+            now.shown = shown;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                now.shownSecond = shownSecond;
+            }
+            still = now.stored == last.stored && now.server == last.server && now.shown == last.shown &&
+                            now.shownSecond == last.shownSecond ? still + 1 : 0;
+            last = now;
+            RunUntil([] { return false; }, 1000);
+        }
+        base = last;
+        std::lock_guard<std::mutex> lock(mutex);
+        sent.clear();
+    }
+
+    bool AllCaughtUp() const
+    {
+        const SoakEvents& e = q->m_events;
+        return e.sent == e.stored && e.sent == e.server && e.sent == e.shown && e.sent == e.shownSecond;
+    }
+
+    void Tick()
+    {
+        const int s = int(clock.elapsed() / 1000);
+        if (s == lastSecond)
+            return;
+        lastSecond = s;
+        const SoakPlan& p = q->m_plan;
+        if (s >= p.dropFirst && p.dropEvery > 0 && (s - p.dropFirst) % p.dropEvery == 0 && s + p.dropFor < p.seconds)
+            BeginDrop(s);
+        if (drop && drop->upAt == 0 && s >= drop->downAt + p.dropFor)
+            EndDrop(s);
+        if (p.restartFirst > 0 && s >= p.restartFirst && p.restartEvery > 0 && (s - p.restartFirst) % p.restartEvery == 0 &&
+            s + 10 < p.seconds)
+            RestartEvents();
+        else if (p.restartFirst > 0 && s == p.restartFirst && p.restartEvery <= 0)
+            RestartEvents();
+        if (s > 0 && s % p.sampleSeconds == 0)
+            BeginSample(s / p.sampleSeconds, s, false);
+    }
+};
+
+SoakSite::SoakSite(const SoakPlan& plan, QObject* parent) : QObject(parent), d(std::make_unique<Impl>()), m_plan(plan)
+{
+    d->q = this;
+    m_plan.sampleSeconds = qMax(1, m_plan.sampleSeconds);
+    d->pool.setMaxThreadCount(2);
+    d->pool.setExpiryTimeout(-1);
+    // Both workers made now.
+    QSemaphore started, go;
+    for (int i = 0; i < 2; ++i)
+        d->pool.start([&started, &go] {
+            started.release();
+            go.acquire();
+        });
+    started.acquire(2);
+    go.release(2);
+    d->pool.waitForDone();
+}
+
+SoakSite::~SoakSite()
+{
+    Stop();
+}
+
+QStringList SoakSite::ProgramNames() const
+{
+    return {QLatin1String(kConsole), QLatin1String(kServer), QLatin1String(kEvents), QLatin1String(kRecorder),
+            QLatin1String(kSimulator)};
+}
+
+bool SoakSite::Start(QString* error)
+{
+    KelCoreSettings settings = KelCoreGetSettings();
+    settings.openTimeoutMs = 30000;
+    KelCoreSetSettings(settings);
+    return d->StartSimulator(error) && d->StartServers(error) && d->Login(error) && d->AddDevices(error) &&
+           d->OpenConsole(error) && d->UseEventServer(error);
+}
+
+void SoakSite::Run()
+{
+    d->TakeBase();
+    d->StartGapClock();
+    d->clock.start();
+    d->StartSending();
+    QTimer follow;
+    follow.setInterval(100);
+    connect(&follow, &QTimer::timeout, this, [this] {
+        d->FollowDrop();
+        d->Tick();
+    });
+    follow.start();
+    d->BeginSample(0, 0, false);
+    RunUntil([this] { return d->clock.elapsed() >= qint64(m_plan.seconds) * 1000; }, m_plan.seconds * 1000 + 1000);
+    d->StopSending();
+    // The stores catch up: sampled until every stage holds what was sent.
+    const int index = m_plan.seconds / m_plan.sampleSeconds + 1;
+    QElapsedTimer settle;
+    settle.start();
+    do {
+        RunUntil([this] { return !d->sampling || !d->sampling->isRunning(); }, 30000);
+        d->BeginSample(index, double(d->clock.elapsed()) / 1000.0, true);
+        RunUntil([this] { return !d->sampling->isRunning(); }, 30000);
+        QCoreApplication::processEvents();
+        if (d->AllCaughtUp())
+            break;
+        RunUntil([] { return false; }, 1000);
+    } while (settle.elapsed() < qint64(m_plan.settleSeconds) * 1000);
+    follow.stop();
+    d->FollowDrop();
+    d->gapTimer.stop();
+}
+
+void SoakSite::Stop()
+{
+    if (!d)
+        return;
+    d->StopSending();
+    if (d->sampling)
+        d->sampling->waitForFinished();
+    if (d->page) {
+        d->page->OnCloseAllWnd(false);
+        INFRA::VideoGrid::WaitForPlayerJobs();
+    }
+    if (CVMSApplication* app = CVMSApplication::GetInstance()) {
+        if (auto* facility = qobject_cast<VMSFacility*>(app->GetFacility()))
+            facility->Stop();
+    }
+    d->page.reset();
+    d->centre.reset();
+    if (d->second) {
+        DornEVTDetach(d->second, d->secondFeed.get());
+        DornDeleteServer(d->second);
+        d->second = nullptr;
+    }
+    if (d->h) {
+        if (CVMSApplication* app = CVMSApplication::GetInstance()) {
+            app->SetServerHandle(nullptr);
+            app->SetCurrentUser(nullptr);
+        }
+        DornDeleteServer(d->h);
+        d->h = nullptr;
+    }
+    // The servers end on SIGTERM with 0; the simulator last.
+    for (const char* name : {kRecorder, kEvents, kServer, kSimulator}) {
+        Child* p = d->programs.value(QLatin1String(name));
+        if (!p || p->state() == QProcess::NotRunning)
+            continue;
+        d->expectEnd.insert(QLatin1String(name));
+        ::kill(pid_t(p->processId()), SIGTERM);
+        if (!p->waitForFinished(20000)) {
+            m_crashes << QStringLiteral("%1 did not end on SIGTERM").arg(QLatin1String(name));
+            p->kill();
+            p->waitForFinished(5000);
+        } else if (qstrcmp(name, kSimulator) != 0 && (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)) {
+            m_crashes << QStringLiteral("%1 ended on SIGTERM with %2 %3")
+                             .arg(QLatin1String(name), p->exitStatus() == QProcess::CrashExit ? "crash" : "code")
+                             .arg(p->exitCode());
+        }
+    }
+    qDeleteAll(d->programs);
+    d->programs.clear();
+    d.reset();
+}

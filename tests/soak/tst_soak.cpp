@@ -1,0 +1,80 @@
+// The soak's short form: the site of the soak benchmark (the simulator, SightServer, SightEvents
+// and SightRecorder as programs, the console with 16 live cells and the alarm centre, a second
+// session) for a little over a minute, with two device drops and one restart of SightEvents
+// through its command block. What it holds is not a timing: every event that reached a device's
+// subscriber is stored by SightEvents, in SightServer's store and shown by both sessions once,
+// the cells of each dropped device play again, threads and descriptors end at their level, and
+// no program ends on its own or badly.
+
+#include "SoakReport.h"
+#include "SoakSite.h"
+
+#include "AllModules.h"
+#include "cells/VideoPanelEngine.h"
+#include "core/CVMSApplication.h"
+
+#include <DornClient/DornClient.h>
+#include <SightCore/VMSDebug.h>
+
+#include <QtTest>
+
+class TestSoak : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shortSoak()
+    {
+        SoakPlan plan;
+        plan.seconds = 75;
+        plan.sampleSeconds = 15;
+        plan.dropFirst = 10;
+        plan.dropEvery = 35; // drops at 10 s and 45 s
+        plan.dropFor = 15;
+        plan.restartFirst = 30;
+        plan.restartEvery = 0;
+        plan.settleSeconds = 45;
+        SoakSite site(plan);
+        QString error;
+        QVERIFY2(site.Start(&error), qPrintable(error));
+        site.Run();
+        site.Stop();
+        const SoakFindings f = SoakReport::Assess(site, plan, 2, 4);
+        const QString verdict = SoakReport::Verdict(f, plan);
+        qInfo("%s", qPrintable(verdict));
+        QVERIFY2(f.crashes.isEmpty(), qPrintable(f.crashes.join(QStringLiteral("; "))));
+        QCOMPARE(site.Restarts(), 1);
+        QVERIFY(f.sent > 0);
+        for (const SoakStage& s : f.stages) {
+            QVERIFY2(s.lost == 0, qPrintable(QStringLiteral("%1: %2 of %3 lost").arg(s.name).arg(s.lost).arg(f.sent)));
+            QVERIFY2(s.doubled == 0, qPrintable(QStringLiteral("%1: %2 twice").arg(s.name).arg(s.doubled)));
+        }
+        QCOMPARE(f.drops, 2);
+        for (const SoakDrop& d : site.Drops()) {
+            QVERIFY2(d.cells > 0 && d.lost == d.cells, qPrintable(QStringLiteral("%1: %2 of %3 cells showed the loss")
+                                                                       .arg(d.device).arg(d.lost).arg(d.cells)));
+            QVERIFY2(d.back == d.cells, qPrintable(QStringLiteral("%1: %2 of %3 cells back").arg(d.device).arg(d.back).arg(d.cells)));
+        }
+        QVERIFY2(f.levels.isEmpty(), qPrintable(f.levels.join(QStringLiteral(", "))));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    RegisterAllModules();
+    MediaHelper::InstallVideoPanelEngine();
+    int status = 1;
+    {
+        CVMSApplication application(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        // The console's debug lines go to its debug log, as in the program.
+        VMSDBG_InstallMessageHandler(false);
+        TestSoak test;
+        status = QTest::qExec(&test, argc, argv);
+        application.DestroyWindows();
+    }
+    DornInvalidate();
+    return status;
+}
+
+#include "tst_soak.moc"
