@@ -276,28 +276,9 @@ void PageRecordServerConfig::InitStreamBox()
 
 void PageRecordServerConfig::ConnectSignals()
 {
-    connect(ui->m_button_format, SIGNAL(clicked()), this, SLOT(OnDiskFormat()));
-    connect(ui->m_button_refresh, SIGNAL(clicked()), this, SLOT(OnDiskRefresh()));
-    connect(ui->m_button_search, SIGNAL(clicked()), this, SLOT(OnRecordFileSearch()));
-    connect(ui->m_button_chn_refresh, SIGNAL(clicked()), this, SLOT(OnChnRefresh()));
-    connect(ui->m_btn_diskstatus_refresh, SIGNAL(clicked()), this, SLOT(OnDiskStatusRefresh()));
-    connect(ui->m_btn_block_refresh, SIGNAL(clicked()), this, SLOT(OnBlockRefresh()));
-    for (QObject* delegate : {static_cast<QObject*>(m_diskDelegate), static_cast<QObject*>(m_diskStatusDelegate),
-                              static_cast<QObject*>(m_chnDelegate), static_cast<QObject*>(m_blockDelegate),
-                              static_cast<QObject*>(m_fileDelegate)})
-        connect(delegate, SIGNAL(SignalActionTriggered(QAbstractItemView*, QModelIndex, int)), this,
-                SLOT(OnActionTriggered(QAbstractItemView*, QModelIndex, int)));
-    for (QObject* delegate : {static_cast<QObject*>(m_diskDelegate), static_cast<QObject*>(m_chnDelegate),
-                              static_cast<QObject*>(m_streamDelegate), static_cast<QObject*>(m_diskStatusDelegate),
-                              static_cast<QObject*>(m_blockDelegate), static_cast<QObject*>(m_fileDelegate)})
-        connect(delegate, SIGNAL(SignalItemCheckStateChange(QAbstractItemView*, QModelIndex)), this,
-                SLOT(OnItemCheckStateChange(QAbstractItemView*, QModelIndex)));
-    connect(m_diskHeader, SIGNAL(checkStausChange(bool)), this, SLOT(OnDiskHeaderCheckChange(bool)));
-    connect(m_chnHeader, SIGNAL(checkStausChange(bool)), this, SLOT(OnChnHeaderCheckChange(bool)));
-    connect(m_streamHeader, SIGNAL(checkStausChange(bool)), this, SLOT(OnStreamHeaderCheckChange(bool)));
-    connect(m_diskStatusHeader, SIGNAL(checkStausChange(bool)), this, SLOT(OnDiskStatusHeaderCheckChange(bool)));
-    connect(m_blockHeader, SIGNAL(checkStausChange(bool)), this, SLOT(OnBlockHeaderCheckChange(bool)));
-    connect(m_fileHeader, SIGNAL(checkStausChange(bool)), this, SLOT(OnFileHeaderCheckChange(bool)));
+    VMRViews::ConnectPage(this, ui,
+                          {m_diskDelegate, m_chnDelegate, m_streamDelegate, m_diskStatusDelegate, m_blockDelegate, m_fileDelegate},
+                          {m_diskHeader, m_chnHeader, m_streamHeader, m_diskStatusHeader, m_blockHeader, m_fileHeader});
 }
 
 QTableView* PageRecordServerConfig::Table(int which) const

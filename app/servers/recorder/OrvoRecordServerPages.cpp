@@ -231,35 +231,10 @@ void OrvoRecordServer::InstallButtonLists()
 
 void OrvoRecordServer::ConnectPageSignals()
 {
-    connect(m_ui->m_button_format, SIGNAL(clicked()), this, SLOT(OnDiskFormat()));
-    connect(m_ui->m_button_refresh, SIGNAL(clicked()), this, SLOT(OnDiskRefresh()));
-    connect(m_ui->m_button_search, SIGNAL(clicked()), this, SLOT(OnRecordFileSearch()));
-    connect(m_ui->m_button_chn_refresh, SIGNAL(clicked()), this, SLOT(OnChnRefresh()));
-    connect(m_ui->m_btn_diskstatus_refresh, SIGNAL(clicked()), this, SLOT(OnDiskStatusRefresh()));
-    connect(m_ui->m_btn_block_refresh, SIGNAL(clicked()), this, SLOT(OnBlockRefresh()));
-    struct Row
-    {
-        QObject* delegate;
-        INFRA::TableHeaderView* header;
-        const char* headerSlot;
-        bool actions;
-    };
-    const Row rows[] = {
-        {m_diskDelegate, m_headers[DiskTable], SLOT(OnDiskHeaderCheckChange(bool)), true},
-        {m_diskStatusDelegate, m_headers[DiskStatusTable], SLOT(OnDiskStatusHeaderCheckChange(bool)), true},
-        {m_chnDelegate, m_headers[ChannelTable], SLOT(OnChnHeaderCheckChange(bool)), true},
-        {m_streamDelegate, m_headers[StreamTable], SLOT(OnStreamHeaderCheckChange(bool)), false},
-        {m_blockDelegate, m_headers[BlockTable], SLOT(OnBlockHeaderCheckChange(bool)), true},
-        {m_fileDelegate, m_headers[RecordFileTable], SLOT(OnFileHeaderCheckChange(bool)), true},
-    };
-    for (const Row& r : rows) {
-        if (r.actions)
-            connect(r.delegate, SIGNAL(SignalActionTriggered(QAbstractItemView*, QModelIndex, int)), this,
-                    SLOT(OnActionTriggered(QAbstractItemView*, QModelIndex, int)));
-        connect(r.header, SIGNAL(checkStausChange(bool)), this, r.headerSlot);
-        connect(r.delegate, SIGNAL(SignalItemCheckStateChange(QAbstractItemView*, QModelIndex)), this,
-                SLOT(OnItemCheckStateChange(QAbstractItemView*, QModelIndex)));
-    }
+    VMRViews::ConnectPage(this, m_ui,
+                          {m_diskDelegate, m_chnDelegate, m_streamDelegate, m_diskStatusDelegate, m_blockDelegate, m_fileDelegate},
+                          {m_headers[DiskTable], m_headers[ChannelTable], m_headers[StreamTable], m_headers[DiskStatusTable],
+                           m_headers[BlockTable], m_headers[RecordFileTable]});
 }
 
 void OrvoRecordServer::ApplyRecorderTexts()

@@ -27,6 +27,7 @@
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/ShareMemory.h>
+#include <SightInfra/TableHeaderView.h>
 #include <test/KelFSTest.h>
 #include <test/SightInfraTest.h>
 
@@ -410,6 +411,34 @@ private slots:
         // The disk with space was left alone, and the list read again.
         QCOMPARE(Stamp(1), index);
         QCOMPARE(disks->index(1, 3).data().toString(), QStringLiteral("0/1024"));
+    }
+
+    // The window's wiring: a header's check box checks its whole table, the disk header also
+    // the format button, and the format button asks for a disk while none is checked.
+    void headersAndButtonsReachTheirSlots()
+    {
+        auto w = Make();
+        const auto header = [&w](int table) {
+            return qobject_cast<INFRA::TableHeaderView*>(w->Table(table)->horizontalHeader());
+        };
+        VMSDataModel* disks = w->Model(OrvoRecordServer::DiskTable);
+        VMSDataModel* states = w->Model(OrvoRecordServer::DiskStatusTable);
+        QVERIFY(disks->rowCount() > 0);
+        QVERIFY(states->rowCount() > 0);
+        emit header(OrvoRecordServer::DiskTable)->checkStausChange(true);
+        QCOMPARE(disks->GetDetailCheckedCount(), disks->rowCount());
+        QVERIFY(w->Form()->m_button_format->isEnabled());
+        QCOMPARE(states->GetDetailCheckedCount(), 0);
+        emit header(OrvoRecordServer::DiskStatusTable)->checkStausChange(true);
+        QCOMPARE(states->GetDetailCheckedCount(), states->rowCount());
+        emit header(OrvoRecordServer::DiskTable)->checkStausChange(false);
+        QCOMPARE(disks->GetDetailCheckedCount(), 0);
+        QVERIFY(!w->Form()->m_button_format->isEnabled());
+        const int shown = INFRA::MessageBox::ShownCount();
+        w->Form()->m_button_format->setEnabled(true);
+        w->Form()->m_button_format->click();
+        QCOMPARE(INFRA::MessageBox::ShownCount(), shown + 1);
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K6948_SelectDisk"));
     }
 
     void singleDiskTexts_data()

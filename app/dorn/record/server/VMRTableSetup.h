@@ -80,6 +80,24 @@ QTableView* TableOf(const Form* form, int which)
     }
 }
 
+// The pages' connections to the page's slots of the same names: the form's six buttons (format,
+// refresh, search, channel, disk state and block refresh); each table's row buttons (the stream
+// table has none) to OnActionTriggered and its check boxes to OnItemCheckStateChange; each
+// header's check box to its table's slot. delegates and headers in the pages' table order.
+void ConnectTables(QObject* page, QObject* const (&delegates)[6], QObject* const (&headers)[6]);
+
+template <class Form>
+void ConnectPage(QObject* page, const Form* form, QObject* const (&delegates)[6], QObject* const (&headers)[6])
+{
+    QObject::connect(form->m_button_format, SIGNAL(clicked()), page, SLOT(OnDiskFormat()));
+    QObject::connect(form->m_button_refresh, SIGNAL(clicked()), page, SLOT(OnDiskRefresh()));
+    QObject::connect(form->m_button_search, SIGNAL(clicked()), page, SLOT(OnRecordFileSearch()));
+    QObject::connect(form->m_button_chn_refresh, SIGNAL(clicked()), page, SLOT(OnChnRefresh()));
+    QObject::connect(form->m_btn_diskstatus_refresh, SIGNAL(clicked()), page, SLOT(OnDiskStatusRefresh()));
+    QObject::connect(form->m_btn_block_refresh, SIGNAL(clicked()), page, SLOT(OnBlockRefresh()));
+    ConnectTables(page, delegates, headers);
+}
+
 // Runs (owner->*job)(arg) under the busy overlay of owner and connects its returned(int) to the
 // followUp slot of owner. One job at a time, as its inputs live in the owner's members: false,
 // and nothing started, while the one in busy still runs.
