@@ -79,13 +79,16 @@ PlayerImpl* kelmedia::KelPlayerImplOf(KEL_PLAYER h)
     return P(h);
 }
 
-int kelmedia::DecoderThreads(int setting, bool live, int pixels, int held, int cores)
+int kelmedia::DecoderThreads(int setting, bool live, int pixels, int held, int cores, double pictureRate)
 {
     if (setting > 0)
         return setting;
     // A camera rarely sends more than one slice a picture: slice threads of a small live stream
     // would idle.
     if (live && pixels < 1280 * 720)
+        return 1;
+    // A file played at a pace one thread keeps with time to spare.
+    if (!live && pictureRate > 0 && double(pixels) * pictureRate <= OneThreadPixelRate)
         return 1;
     // What the open decoders leave of the cores, at most four.
     return std::max(1, std::min(4, cores - held));
@@ -394,8 +397,7 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     const KelCoreSettings s = KelCoreGetSettings();
     const bool live = IsLiveSource(fmt, url);
     // This player's decoder is closed (CloseSource ran): the threads held are the others'.
-    dec->thread_count = DecoderThreads(s.decodeThreads, live, st->codecpar->width * st->codecpar->height,
-                                       g_decoderThreads.load(), int(std::thread::hardware_concurrency()));
+    dec->thread_count = WantedDecoderThreads(st, live);
     // A stream that comes at its own pace gains nothing from frame threads but their delay: each
     // one holds a picture back (three pictures before the first is shown with four threads).
     dec->thread_type = live ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
@@ -422,6 +424,60 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     m_waitStatus = 0;
     m_lastPacketMs = NowMs();
     return 0;
+}
+
+int PlayerImpl::WantedDecoderThreads(const AVStream* st, bool live)
+{
+    AVRational fps = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    const double rate = fps.num > 0 && fps.den > 0 ? av_q2d(fps) * std::max(1.0, SpeedRate(m_speed)) : 0;
+    // The threads held by the other decoders: this one's own are not among them.
+    return DecoderThreads(KelCoreGetSettings().decodeThreads, live, st->codecpar->width * st->codecpar->height,
+                          g_decoderThreads.load() - m_decoderThreads, int(std::thread::hardware_concurrency()), rate);
+}
+
+// On the player's thread, after the play rate changed: a local file's software decoder opens
+// again with the threads the new rate wants, and decoding goes on from the key picture before the
+// one shown (the pictures the old decoder held go with it). A device's file is asked for again
+// at the new rate and gets its decoder then; a decoder that does not open leaves the old one.
+void PlayerImpl::RethreadDecoder()
+{
+    if (!m_rethread)
+        return;
+    {
+        // A paused or ended player keeps its picture: it changes its decoder once it plays on.
+        std::lock_guard<std::mutex> l(m_mutex);
+        if ((Clock().Paused() && m_stepKind == 0) || m_ended)
+            return;
+        m_rethread = false;
+        if (m_decodeHw || !m_dec || !m_fmt || m_video < 0 || m_live || m_remoteFile)
+            return;
+    }
+    const AVStream* st = m_fmt->streams[m_video];
+    const int wanted = WantedDecoderThreads(st, false);
+    if (wanted == m_dec->thread_count)
+        return;
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext* dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!dec || avcodec_parameters_to_context(dec, st->codecpar) < 0) {
+        avcodec_free_context(&dec);
+        return;
+    }
+    dec->thread_count = wanted;
+    dec->thread_type = m_dec->thread_type;
+    if (avcodec_open2(dec, codec, nullptr) < 0) {
+        avcodec_free_context(&dec);
+        return;
+    }
+    avcodec_free_context(&m_dec);
+    m_dec = dec;
+    const int threads = std::max(1, dec->thread_count);
+    g_decoderThreads += threads - m_decoderThreads;
+    m_decoderThreads = threads;
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (!m_seekPending && m_hadFrame) {
+        m_seekPending = true;
+        m_seekTarget = m_lastMs + m_dir;
+    }
 }
 
 bool PlayerImpl::WaitForSource()
@@ -466,11 +522,6 @@ void PlayerImpl::CloseSource()
         sws_freeContext(m_sws);
         m_sws = nullptr;
     }
-    sws_freeContext(m_planeSws);
-    m_planeSws = nullptr;
-    sws_freeContext(m_colourSws);
-    m_colourSws = nullptr;
-    av_frame_free(&m_small);
     m_video = -1;
     KelHwDecodeRelease(&m_hw);
 }
@@ -668,7 +719,7 @@ unsigned PlayerImpl::State()
 // Converts a decoded frame into a picture of the size given (the source's size when empty):
 // the pixels a surface shows, so that it paints them unscaled. into: a buffer to reuse when no
 // one else holds it.
-QImage PlayerImpl::Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into)
+QImage PlayerImpl::Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into, int flags)
 {
     const int w = f->width, h = f->height;
     int ow = w, oh = h;
@@ -676,8 +727,7 @@ QImage PlayerImpl::Convert(const AVFrame* f, QSize size, SwsContext** sws, QImag
         ow = size.width();
         oh = size.height();
     }
-    *sws = sws_getCachedContext(*sws, w, h, AVPixelFormat(f->format), ow, oh, AV_PIX_FMT_BGRA,
-                                SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    *sws = sws_getCachedContext(*sws, w, h, AVPixelFormat(f->format), ow, oh, AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr);
     if (!*sws)
         return QImage();
     QImage img;
@@ -817,7 +867,7 @@ void PlayerImpl::Present(const AVFrame* frame, int64_t t)
             m_clock.Anchor(t);
     }
     if (dw) {
-        dw->ProcessFrame(Convert(frame, QSize(), &m_sws, nullptr));
+        dw->ProcessFrame(Convert(frame, QSize(), &m_sws, nullptr, SWS_FAST_BILINEAR));
         dewarping.unlock();
     } else {
         dewarping.unlock();
@@ -841,81 +891,13 @@ void PlayerImpl::ShowFrame(const AVFrame* frame)
     m_surface->Present(ConvertSmall(frame, size, slot), QSize(frame->width, frame->height));
 }
 
-namespace {
-void FreePicture(void* bits)
-{
-    av_free(bits);
-}
-} // namespace
-
 QImage PlayerImpl::ConvertSmall(const AVFrame* f, QSize size, Picture* into)
 {
-    // One swscale pass that scales and converts runs its generic path for every picture element
-    // it makes; for a cell at most half the frame's size, scaling the frame's planes first and
-    // converting the small planes with the unscaled converter costs about half as much.
-    const bool planar = f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P;
-    const int ow = size.width(), oh = size.height();
-    auto generic = [&] {
-        QImage img = Convert(f, size, &m_sws, &into->image);
-        into->lines = into->image.height();
-        return img;
-    };
-    if (!planar || ow * 2 > f->width || oh * 2 > f->height)
-        return generic();
-    // The unscaled converter writes whole blocks of 16 picture elements a line: past the end of a
-    // line (and of the last line) whose width is not a multiple of 16, or not at all for the
-    // last few elements. It converts a width rounded up to 16 (the planes' lines are at least
-    // that long) into lines of that length, and the picture shows the first ow of each. It also
-    // takes its fast path only for an even number of lines (an odd one costs it ten times as
-    // much): an odd height converts one more line, a copy of the last, that the picture leaves
-    // out.
-    const int wide = (ow + 15) & ~15;
-    const int tall = (oh + 1) & ~1;
-    if (!m_small || m_small->width != ow || m_small->height != tall || m_small->format != f->format) {
-        av_frame_free(&m_small);
-        m_small = av_frame_alloc();
-        if (!m_small)
-            return generic();
-        m_small->width = ow;
-        m_small->height = tall;
-        m_small->format = f->format;
-        if (av_frame_get_buffer(m_small, 0) < 0) {
-            av_frame_free(&m_small);
-            return generic();
-        }
-    }
-    // Each element of the small planes is the frame's element at its place. At half the
-    // frame's size or less the fast bilinear filter's two taps skip elements between them as
-    // well, and cost twice as much; against the average of each element's whole footprint a
-    // point sample comes nearer (36 dB against 27 for a quarter of a 1080p picture).
-    m_planeSws = sws_getCachedContext(m_planeSws, f->width, f->height, AVPixelFormat(f->format), ow, oh,
-                                      AVPixelFormat(f->format), SWS_POINT, nullptr, nullptr, nullptr);
-    m_colourSws = sws_getCachedContext(m_colourSws, wide, tall, AVPixelFormat(f->format), wide, tall, AV_PIX_FMT_BGRA,
-                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_planeSws || !m_colourSws || m_small->linesize[0] < wide || m_small->linesize[1] * 2 < wide ||
-        m_small->linesize[2] * 2 < wide)
-        return generic();
-    const int stride = wide * 4;
-    QImage img;
-    if (into->image.width() == ow && into->image.height() == oh && into->image.bytesPerLine() == stride &&
-        into->lines >= tall && into->image.isDetached())
-        img = std::move(into->image); // sole owner: bits() writes in place
-    else {
-        auto* bits = static_cast<uchar*>(av_malloc(size_t(stride) * tall + 64));
-        if (!bits)
-            return generic();
-        img = QImage(bits, ow, oh, stride, QImage::Format_RGB32, FreePicture, bits);
-    }
-    sws_scale(m_planeSws, f->data, f->linesize, 0, f->height, m_small->data, m_small->linesize);
-    if (tall > oh)
-        std::memcpy(m_small->data[0] + size_t(oh) * m_small->linesize[0],
-                    m_small->data[0] + size_t(oh - 1) * m_small->linesize[0], size_t(wide));
-    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
-    int lines[4] = {stride, 0, 0, 0};
-    sws_scale(m_colourSws, m_small->data, m_small->linesize, 0, tall, dst, lines);
-    into->image = img;
-    into->lines = tall;
-    return img;
+    // A cell at half the frame's size or less takes the average of each element's whole
+    // footprint: the fast bilinear filter's two taps (or a point sample) skip the elements between
+    // them there, and fine detail then aliases and flickers as it moves.
+    const bool small = size.width() * 2 <= f->width && size.height() * 2 <= f->height;
+    return Convert(f, size, &m_sws, &into->image, small ? SWS_AREA : SWS_FAST_BILINEAR);
 }
 
 void PlayerImpl::RefreshPicture()
@@ -1269,6 +1251,7 @@ void PlayerImpl::Run()
     bool drained = false;
     while (!m_abort) {
         RefreshPicture();
+        RethreadDecoder();
         bool seek, ended;
         int dir;
         {
@@ -1476,7 +1459,7 @@ QImage PlayerImpl::LastPicture()
     std::lock_guard<std::mutex> l(m_mutex);
     if (!m_lastFrame->data[0])
         return QImage();
-    return Convert(m_lastFrame, QSize(), &m_snapSws, nullptr);
+    return Convert(m_lastFrame, QSize(), &m_snapSws, nullptr, SWS_FAST_BILINEAR);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1780,6 +1763,8 @@ int KelPlayerSetSpeed(KEL_PLAYER player, int speed)
         return KelMediaError::BadParameter;
     const bool faster = speed != p->m_speed.load() && (speed > 1 || p->m_speed.load() > 1);
     p->m_speed = speed;
+    if (!p->m_remoteFile && !p->m_live)
+        p->m_rethread = true;
     p->SetRate(SpeedRate(speed));
     // A device serves its file at the rate asked for when it was opened: ask again from here, or,
     // before the first picture, from where it was asked last. A seek still to come asks at the

@@ -58,13 +58,19 @@ std::shared_ptr<PlayTaskImpl> LookupTask(void* handle);
 
 // Decoder threads. A setting above 0 (KelCoreSettings::decodeThreads) is taken as it is. Else a
 // live stream smaller than 1280 x 720 decodes on one thread (a camera rarely sends several slices
-// a picture, so slice threads would idle), and a file or a larger live stream gets what the open
-// decoders leave of the cores, at most four and at least one: `held` is the threads the other
-// open decoders hold (one for a decoder without threads of its own), `cores` the machine's. A
-// file uses frame and slice threads, a live stream slice threads only (frame threads delay live
-// pictures). So a single large cell or a file gets four threads, a wall of cells one each, and
-// the threads of all decoders stay within the cores, but for the one thread every decoder has.
-int DecoderThreads(int setting, bool live, int pixels, int held, int cores);
+// a picture, so slice threads would idle), and so does a file whose pictures at the rate they are
+// played (`pictureRate` a second, 0 unknown) one thread makes with time to spare (up to 1080p at
+// 60 pictures a second): more threads would only add their hand-overs, and a picture that moves
+// from core to core finds the caches cold. A faster or larger file or a larger live stream gets
+// what the open decoders leave of the cores, at most four and at least one: `held` is the threads
+// the other open decoders hold (one for a decoder without threads of its own), `cores` the
+// machine's. A file uses frame and slice threads, a live stream slice threads only (frame threads
+// delay live pictures). So a large cell or a fast file gets four threads, a wall of cells one
+// each, and the threads of all decoders stay within the cores, but for the one thread every
+// decoder has.
+int DecoderThreads(int setting, bool live, int pixels, int held, int cores, double pictureRate = 0);
+// The picture elements a second that one decoder thread makes with time to spare.
+constexpr double OneThreadPixelRate = 1920.0 * 1088 * 60;
 QString FreeFileName(const QString& path);
 
 class PlayerImpl
@@ -121,6 +127,9 @@ public:
     // speed reopen it from the wanted second, as the device serves such files.
     std::atomic<bool> m_remoteFile{false};
     std::atomic<int> m_speed{1};
+    // The play rate changed: the player's thread sees whether its file's decoder wants other
+    // threads for it (RethreadDecoder).
+    std::atomic<bool> m_rethread{false};
     std::atomic<bool> m_hwDecoder{false}, m_listen{false}, m_showSmart{false}, m_hasAudio{false};
     std::atomic<int> m_volume{100};
     // Live play mode: 1 real time, 2 fluent (pictures held m_playDelayMs to even out arrival).
@@ -169,15 +178,14 @@ private:
     void ShowFrame(const AVFrame* frame);
     // The surface asked for its picture again: the last frame converted for it (player thread).
     void RefreshPicture();
-    static QImage Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into);
-    // A picture made for the surface, and the lines its memory holds: one more than it shows
-    // when its height is odd (the colour converter runs over an even number of lines).
+    // flags: the swscale filter (SWS_FAST_BILINEAR, SWS_AREA ...).
+    static QImage Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into, int flags);
+    // A picture made for the surface.
     struct Picture
     {
         QImage image;
-        int lines = 0;
     };
-    // Convert() for a surface: a cell at most half the frame's size is scaled in its planes first.
+    // Convert() for a surface: a cell at most half the frame's size is scaled with an area filter.
     QImage ConvertSmall(const AVFrame* f, QSize size, Picture* into);
     int64_t FrameMs(const AVFrame* f) const;
     bool DoSeek();
@@ -206,9 +214,6 @@ private:
     AVFormatContext* m_fmt = nullptr;
     AVCodecContext* m_dec = nullptr;
     SwsContext* m_sws = nullptr;
-    SwsContext* m_planeSws = nullptr;  // the frame's planes to a small cell's size (player thread)
-    SwsContext* m_colourSws = nullptr; // those planes to the cell's colours
-    AVFrame* m_small = nullptr;        // the scaled planes
     int m_video = -1;
     int64_t m_startPts = 0;
     int64_t m_fileBaseMs = 0;
@@ -235,6 +240,9 @@ private:
     AVFrame* m_lastFrame = nullptr; // guarded by m_mutex
     std::atomic<bool> m_refresh{false}; // the surface wants the last frame's picture
     int m_decoderThreads = 0;           // of the open decoder, counted in the process's total
+    // The threads the decoder of the stream wants at the player's rate (player thread).
+    int WantedDecoderThreads(const AVStream* st, bool live);
+    void RethreadDecoder();
     // The URL of the notices, parsed once (guarded by m_cbMutex).
     std::string m_noticeUrlText;
     CKelUrl m_noticeUrl;

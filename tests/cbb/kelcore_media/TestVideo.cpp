@@ -81,6 +81,8 @@ int WriteTestVideo(const TestVideoSpec& s)
                 if (y < blockH) {
                     const int bit = x / blockW;
                     v = bit < kBits && ((n >> (kBits - 1 - bit)) & 1) ? 235 : 16;
+                } else if (s.stripes) {
+                    v = (x & 1) ? 235 : 16;
                 } else {
                     // A bar that moves by 4 pixels a frame, on a soft gradient.
                     const int bar = (n * 4) % s.width;

@@ -1050,11 +1050,12 @@ private slots:
             KelPlayerDelete(p);
         QVERIFY2(started <= cores + players, qPrintable(QStringLiteral("%1 threads for %2 decoders on %3 cores")
                                                              .arg(started).arg(players).arg(cores)));
-        // Alone, a file still decodes on several threads where there are cores for them. Counted
-        // from just before it opens, once the count has settled: a joined thread leaves the
+        // Alone at its pace, a file that one thread decodes with time to spare gets no threads
+        // beyond that one; played eight times as fast, a 720p file takes several where there are
+        // cores for them, and plays on. Counted from a settled count: a joined thread leaves the
         // task list a moment after its join returns, a long moment on a busy machine.
-        int idle = threads();
-        {
+        auto settled = [&] {
+            int idle = threads();
             QElapsedTimer since;
             since.start();
             QElapsedTimer stable;
@@ -1067,13 +1068,68 @@ private slots:
                     stable.restart();
                 }
             }
-        }
+            return idle;
+        };
+        int idle = settled();
         KEL_PLAYER alone = OpenFilePlayer(m_h264);
         QVERIFY(alone);
-        const int one = threads() - idle;
+        QVERIFY2(threads() - idle < 2, qPrintable(QString::number(threads() - idle)));
         KelPlayerDelete(alone);
+        TestVideoSpec spec;
+        spec.path = Path(QStringLiteral("fast720p.mp4"));
+        spec.codec = H264OrFallback();
+        spec.width = 1280;
+        spec.height = 720;
+        spec.frames = 250;
+        QCOMPARE(WriteTestVideo(spec), 0);
+        idle = settled();
+        QWidget cell;
+        cell.resize(320, 180);
+        cell.show();
+        KEL_PLAYER fast = OpenFilePlayer(spec.path, nullptr, KelPlayerWindow(&cell));
+        QVERIFY(fast);
+        QVERIFY2(threads() - idle < 2, qPrintable(QString::number(threads() - idle)));
+        QCOMPARE(KelPlayerStart(fast), 0);
+        CKelTime t;
+        QTRY_VERIFY(KelPlayerGetPlaybackTime(fast, &t) == 0 && !t.IsEmpty());
+        QCOMPARE(KelPlayerSetSpeed(fast, 8), 0);
         if (cores >= 2)
-            QVERIFY2(one >= 2, qPrintable(QString::number(one)));
+            QTRY_VERIFY2(threads() - idle >= 3, qPrintable(QString::number(threads() - idle))); // its own and two or more
+        const int64_t at = t.GetTimeMS();
+        QTRY_VERIFY(KelPlayerGetPlaybackTime(fast, &t) == 0 && t.GetTimeMS() > at + 2000);
+        KelPlayerDelete(fast);
+    }
+
+    // A cell at a quarter of the frame's size shows fine detail as its average, not as whichever
+    // element a sample happens to hit: columns one element wide, light and dark in turn, are grey.
+    void smallCellAveragesFineDetail()
+    {
+        TestVideoSpec spec;
+        spec.path = Path(QStringLiteral("stripes.avi"));
+        spec.codec = QStringLiteral("rawvideo");
+        spec.frames = 10;
+        spec.stripes = true;
+        QCOMPARE(WriteTestVideo(spec), 0);
+        QWidget cell;
+        cell.resize(80, 60);
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        KEL_PLAYER p = OpenFilePlayer(spec.path, nullptr, KelPlayerWindow(&cell));
+        QVERIFY(p);
+        QCOMPARE(KelPlayerStart(p), 0);
+        QTRY_VERIFY(KelVideoSurface::PresentedCount(&cell) > 0);
+        QCOMPARE(KelVideoSurface::PaintedSize(&cell), QSize(80, 60));
+        const QImage shown = cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        KelPlayerDelete(p);
+        int darkest = 255, lightest = 0;
+        for (int y = 10; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const int v = qGray(shown.pixel(x, y));
+                darkest = std::min(darkest, v);
+                lightest = std::max(lightest, v);
+            }
+        }
+        QVERIFY2(darkest >= 90 && lightest <= 165, qPrintable(QStringLiteral("%1..%2").arg(darkest).arg(lightest)));
     }
 
     void downloadsRemuxIntoPlayableFiles_data()

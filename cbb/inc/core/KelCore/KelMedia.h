@@ -69,10 +69,11 @@ struct KelCoreSettings
     int openTimeoutMs = 5000;  // opening a source (connect, handshake, first stream facts)
     int readTimeoutMs = 8000;  // no data for that long ends a stream with Timeout
     // Threads per decoder; 0 sizes them to the work when a decoder opens: one for a live stream
-    // under 1280 x 720 (a camera's picture is rarely cut in several slices), else what the open
-    // decoders leave of the cores, from one to four. A single large cell or a file gets four,
-    // a wall of live cells one each; all decoders together stay within the cores, but for the
-    // one thread each has.
+    // under 1280 x 720 (a camera's picture is rarely cut in several slices) and for a file that
+    // one thread decodes at its play rate with time to spare (up to 1080p at 60 pictures a
+    // second; a speed change chooses again), else what the open decoders leave of the cores,
+    // from one to four. A single large live cell or a fast file gets four, a wall of cells one
+    // each; all decoders together stay within the cores, but for the one thread each has.
     int decodeThreads = 0;
     bool rtspOverTcp = true;   // default transport of "rtsp://" (KelPlayerOpen flags override)
     int64_t maxRecordBytes = 0; // test aid: writes beyond this many bytes fail as a full disk (0 = off)
