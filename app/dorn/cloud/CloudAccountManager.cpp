@@ -568,8 +568,13 @@ int CloudAccountManager::OnVerifyCloud(void*)
     }
     m_loginOut[0] = out[0];
     m_loginOut[1] = out[1];
-    if ((rc != 0 && rc != -29 && rc != -32) || !account->GetAccount())
+    if ((rc != 0 && rc != -29 && rc != -32) || !account->GetAccount()) {
+        // Neither platform answered for the account: it stays unassigned, so the next try asks
+        // both again (the account is stored disabled after this).
+        if (noted == -1)
+            account->SetType(noted);
         return -1;
+    }
     m_devices->Clear();
     account->GetAccount()->Logout();
     if (account->GetType() != noted) {

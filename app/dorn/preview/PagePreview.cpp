@@ -47,7 +47,6 @@
 #include <QTimer>
 #include <QThread>
 #include <QToolButton>
-#include <QUrl>
 #include <QtDebug>
 
 using PreviewSupport::Server;
@@ -59,24 +58,6 @@ using PreviewSupport::Stored;
 namespace {
 
 int s_globalCells = 0;
-
-// A cloud device's stream address is made from its access address, which names no account:
-// the address gets the device's own account or, for a device without one (taken from a cloud
-// account and reached with that account's relay login), the session key that login got, which
-// the device takes in place of an account.
-void AddStreamAccount(CKelString& url, const IVMSDataDEV* dev)
-{
-    const QString text = url.ToQString();
-    QUrl parsed(text);
-    if (text.isEmpty() || !parsed.isValid() || !parsed.userInfo().isEmpty())
-        return;
-    const bool ownAccount = !dev->GetUser().isEmpty();
-    if (!ownAccount && dev->GetAccessKey().isEmpty())
-        return;
-    parsed.setUserName(ownAccount ? dev->GetUser() : dev->GetAccessKey());
-    parsed.setPassword(ownAccount ? dev->GetPwd() : dev->GetAccessKey());
-    url = CKelString(parsed.toString(QUrl::FullyEncoded));
-}
 
 } // namespace
 
@@ -108,8 +89,10 @@ int FillPanelGridData(IVMSDataPanelGrid* record, int stream)
     record->SetStream(stream);
     CKelString url;
     if (dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4) {
-        dev->GetStreamURL(url, item->GetChnIndex(), stream, true);
-        AddStreamAccount(url, dev.Get());
+        // Its access address names no account: the device's own, or the session key of the
+        // cloud account's relay login for a device taken from that account.
+        if (!dev->GetLoginStreamURL(url, item->GetChnIndex(), stream))
+            dev->GetStreamURL(url, item->GetChnIndex(), stream, true);
     } else if (!item->GetURL(stream == 0 ? 1 : stream, url, dev->GetUser().toUtf8().constData(), dev->GetPwd().toUtf8().constData())) {
         record->SetStreamURL(QByteArray());
         FillTalkUrls(record, dev.Get());

@@ -21,6 +21,25 @@ bool IVMSDataDEV::GetStreamURL(CKelString& url, int channelIndex, int stream, in
     return true;
 }
 
+bool IVMSDataDEV::GetLoginStreamURL(CKelString& url, int channelIndex, int stream) const
+{
+    if (!GetStreamURL(url, channelIndex, stream, 1))
+        return false;
+    QUrl parsed(url.ToQString());
+    // An access URL typed in by hand with an account in it is opened as it is.
+    if (parsed.isValid() && !parsed.userInfo().isEmpty())
+        return true;
+    const bool ownAccount = !m_User.isEmpty();
+    if (!parsed.isValid() || (!ownAccount && m_AccessKey.isEmpty())) {
+        url = CKelString();
+        return false;
+    }
+    parsed.setUserName(ownAccount ? m_User : m_AccessKey);
+    parsed.setPassword(ownAccount ? m_Pwd : m_AccessKey);
+    url = CKelString(parsed.toString(QUrl::FullyEncoded));
+    return true;
+}
+
 bool IVMSDataDEV::GetTalkURL(CKelString& url, int channelIndex) const
 {
     url = CKelString();

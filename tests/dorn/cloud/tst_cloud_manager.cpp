@@ -281,7 +281,8 @@ private slots:
         // No at sign: platform 1 directly.
         QTest::newRow("platform 1") << "idonly" << "id-pass1" << 1 << 1 << true;
         QTest::newRow("wrong password") << "tries@sight.test" << "wrong" << 4 << 2 << false;
-        QTest::newRow("unknown on both") << "nobody@sight.test" << "x" << 3 << 1 << false;
+        // Neither platform takes it: it stays unassigned, and the next try asks both again.
+        QTest::newRow("unknown on both") << "nobody@sight.test" << "x" << 3 << -1 << false;
     }
 
     void addVerifies()

@@ -481,6 +481,11 @@ int PreviewForm::StartView(int stream)
     IVMSDataDEV* dev = ShownDevice();
     const ClientCfg* cfg = ClientCfg::GetInstance();
     auto cloudUrl = [&](IVMSDataDEV* d, int channel) {
+        // A device taken from a cloud account has no account of its own for the preview's to
+        // stand in for: it opens as a live cell does, with the session key of the account's login.
+        CKelString keyed;
+        if (d->GetUser().isEmpty() && d->GetLoginStreamURL(keyed, channel, stream))
+            return keyed.ToQString().toUtf8();
         return WithUser(LiveUrl(d->GetAddress().isEmpty() ? d->GetCloudID() : d->GetAddress(), d->GetIPPort(), channel, stream),
                         cfg->GetCloudPreviewUser().toUtf8(), cfg->GetCloudPreviewPassword().toUtf8());
     };

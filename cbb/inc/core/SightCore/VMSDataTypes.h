@@ -225,6 +225,11 @@ public:
     // (stream 0 reads as main); a device on another protocol has no channel items, so the access
     // URL alone. false, and url empty, without an access URL. flag is the callers' (always 1).
     bool GetStreamURL(CKelString& url, int channelIndex, int stream, int flag) const;
+    // The same address as a live view opens it: with the device's own account or, for a device
+    // without one (taken from a cloud account and reached with that account's relay login), the
+    // session key of that login as its account. false, and url empty, without an access URL or
+    // without an account and a key. Held only in memory: never logged, shown or stored.
+    bool GetLoginStreamURL(CKelString& url, int channelIndex, int stream) const;
     // The two-way talk address of a channel (1-based), or of the device itself for 0, on the
     // device protocol: "<access URL>mode=talk&idc=<channel>", without credentials (the talk
     // logs in with the device's account or key). false, and url empty, for a negative channel
