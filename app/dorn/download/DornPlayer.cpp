@@ -41,6 +41,16 @@ int DornPlayer::SetRecordData(IVMSData* row)
     return m_player->SetRecordData(row);
 }
 
+void DornPlayer::PlayRecordFile(QWidget* parent, IVMSData* row)
+{
+    DornPlayer player(parent);
+    if (PlayerWidget* widget = player.GetPlayerWidget())
+        widget->SetPlayMode(1);
+    player.SetRecordData(row);
+    player.Play();
+    player.exec(INFRA::ShowWaitClose);
+}
+
 void DornPlayer::SetFileList(const CKelFileDescList& files)
 {
     m_player->SetFileList(files);

@@ -27,6 +27,9 @@ public:
     void SetPlayMode(int mode);
     void HideSnapButton();
 
+    // Plays a recording server's record file row in play mode 1, modally, until it is closed.
+    static void PlayRecordFile(QWidget* parent, IVMSData* row);
+
 public slots:
     void OnStart();
     void OnSigFullScreen(bool isfull);

@@ -288,15 +288,7 @@ QTableView* PageRecordServerConfig::Table(int which) const
 
 VMSDataModel* PageRecordServerConfig::Model(int which) const
 {
-    switch (which) {
-    case DiskTable: return m_diskModel;
-    case ChannelTable: return m_chnModel;
-    case StreamTable: return m_streamModel;
-    case DiskStatusTable: return m_diskStatusModel;
-    case BlockTable: return m_blockModel;
-    case RecordFileTable: return m_fileModel;
-    default: return nullptr;
-    }
+    return VMRViews::ModelOf(which, {m_diskModel, m_chnModel, m_streamModel, m_diskStatusModel, m_blockModel, m_fileModel});
 }
 
 void PageRecordServerConfig::OnActionTriggered(QAbstractItemView* view, QModelIndex index, int action)

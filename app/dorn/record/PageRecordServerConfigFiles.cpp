@@ -126,12 +126,7 @@ void PageRecordServerConfig::OnPlayback(int row)
     auto* file = VMSDataCast<IOrvoFileInfoAV>(m_fileModel ? m_fileModel->GetRowData(row) : nullptr);
     if (!file)
         return;
-    DornPlayer player(this);
-    if (PlayerWidget* widget = player.GetPlayerWidget())
-        widget->SetPlayMode(1);
-    player.SetRecordData(file);
-    player.Play();
-    player.exec(INFRA::ShowWaitClose);
+    DornPlayer::PlayRecordFile(this, file);
 }
 
 void PageRecordServerConfig::OnDownload(int row)

@@ -343,15 +343,7 @@ QTableView* OrvoRecordServer::Table(int which) const
 
 VMSDataModel* OrvoRecordServer::Model(int which) const
 {
-    switch (which) {
-    case DiskTable: return m_diskModel;
-    case ChannelTable: return m_chnModel;
-    case StreamTable: return m_streamModel;
-    case DiskStatusTable: return m_diskStatusModel;
-    case BlockTable: return m_blockModel;
-    case RecordFileTable: return m_fileModel;
-    default: return nullptr;
-    }
+    return VMRViews::ModelOf(which, {m_diskModel, m_chnModel, m_streamModel, m_diskStatusModel, m_blockModel, m_fileModel});
 }
 
 // --- Refreshes ----------------------------------------------------------------------------------
@@ -740,10 +732,5 @@ void OrvoRecordServer::OnPlayback(int row)
         playFile(file);
         return;
     }
-    DornPlayer player(this);
-    if (PlayerWidget* widget = player.GetPlayerWidget())
-        widget->SetPlayMode(1);
-    player.SetRecordData(file);
-    player.Play();
-    player.exec(INFRA::ShowWaitClose);
+    DornPlayer::PlayRecordFile(this, file);
 }

@@ -98,6 +98,13 @@ void ConnectPage(QObject* page, const Form* form, QObject* const (&delegates)[6]
     ConnectTables(page, delegates, headers);
 }
 
+// The model of a table by the pages' table numbers, from the six in that order; null for another
+// number.
+inline VMSDataModel* ModelOf(int which, VMSDataModel* const (&models)[6])
+{
+    return which >= 0 && which < 6 ? models[which] : nullptr;
+}
+
 // Runs (owner->*job)(arg) under the busy overlay of owner and connects its returned(int) to the
 // followUp slot of owner. One job at a time, as its inputs live in the owner's members: false,
 // and nothing started, while the one in busy still runs.
