@@ -181,6 +181,8 @@ bool DornStore::CreateSchema()
         "CREATE TABLE IF NOT EXISTS objects(type INTEGER, id INTEGER, category INTEGER, json TEXT,"
         " PRIMARY KEY(type, id))",
         "CREATE INDEX IF NOT EXISTS objects_category ON objects(category)",
+        // A category's rows in the order a session reads them, without a sort of its own.
+        "CREATE INDEX IF NOT EXISTS objects_category_order ON objects(category, type, id)",
         "CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, name TEXT NOT NULL,"
         " type INTEGER, salt BLOB, hash BLOB, iterations INTEGER, json TEXT,"
         " failures INTEGER NOT NULL DEFAULT 0, locked_until INTEGER NOT NULL DEFAULT 0)",
