@@ -40,6 +40,16 @@ QList<KelRefPtr<IVMSEvent>> CheckedEvents(const VMSDataModel* model)
     return events;
 }
 
+void CountHandled(EventModel* model, const std::set<unsigned>& handled)
+{
+    for (int row = 0; row < model->GetRowCount(); ++row) {
+        auto* event = dynamic_cast<IVMSEvent*>(model->GetRowData(row));
+        if (event && model->IsRowChecked(row) && handled.count(event->GetID()))
+            event->SetNoteNum(event->GetNoteNum() + 1);
+    }
+    model->RefreshColume(EventModel::ColHandled);
+}
+
 KelRefPtr<IVMSEventNote> AddNote(unsigned evtDevId, unsigned eventId, const QString& text)
 {
     auto note = KelRefPtr<IVMSEventNote>::Adopt(IVMSEventNote::CreateObject());

@@ -14,6 +14,7 @@
 #include <set>
 
 class EventDelegate;
+class EventModel;
 class EventHandleDelegate;
 class EventHandleModel;
 class IVMSEvent;
@@ -45,6 +46,10 @@ std::set<unsigned> StoreBatch(const QList<KelRefPtr<IVMSEvent>>& events, const Q
 
 // The events checked in a table's model, held for a batch that runs off the UI thread.
 QList<KelRefPtr<IVMSEvent>> CheckedEvents(const VMSDataModel* model);
+
+// After a batch: each checked row whose event took its note counts one note more, and the
+// handled column is shown again.
+void CountHandled(EventModel* model, const std::set<unsigned>& handled);
 
 // One note of the operator on one event, sent to its event server. The note (showing the text
 // as typed) when the server took it, else null.

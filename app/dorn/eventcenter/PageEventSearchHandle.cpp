@@ -130,12 +130,7 @@ void PageEventSearch::OnEventBatchHandleReturn(int recode)
 
 void PageEventSearch::MarkHandledRows()
 {
-    for (int row = 0; row < m_model->GetRowCount(); ++row) {
-        IVMSEvent* event = EventAtSourceRow(row);
-        if (event && m_model->IsRowChecked(row) && m_handledIds.count(event->GetID()))
-            event->SetNoteNum(event->GetNoteNum() + 1);
-    }
-    m_model->RefreshColume(EventModel::ColHandled);
+    EventNotes::CountHandled(m_model, m_handledIds);
 }
 
 void PageEventSearch::OnSendEmail()
