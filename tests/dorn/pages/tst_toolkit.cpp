@@ -13,6 +13,23 @@
 
 namespace {
 
+// Tabs of bar narrower than their whole text asks for (the bar elides or clips it there).
+QStringList CutTabs(QTabBar* bar)
+{
+    // The size a tab asks for is the bar's own measure of its whole text beside its buttons.
+    struct Measure : QTabBar
+    {
+        using QTabBar::tabSizeHint;
+    };
+    QStringList cut;
+    for (int i = 0; i < bar->count(); ++i) {
+        const int need = static_cast<const Measure*>(bar)->tabSizeHint(i).width();
+        if (bar->tabRect(i).width() < need)
+            cut << QStringLiteral("\"%1\" (%2 > %3)").arg(bar->tabText(i)).arg(need).arg(bar->tabRect(i).width());
+    }
+    return cut;
+}
+
 // Page that counts its load and unload hooks.
 class CountingPage : public INFRA::PageBase
 {
@@ -41,7 +58,9 @@ private slots:
     void combineWidgetSwitchesClients();
     void tabWidgetKeepsPages();
     void fixedMainTab();
+    void mainTabStaysInSight_data();
     void mainTabStaysInSight();
+    void fullBarScrollsWithWholeTexts();
     void autoFitElides();
 };
 
@@ -229,34 +248,73 @@ void TestPageToolkit::fixedMainTab()
     QVERIFY(!mainClose->isHidden());
 }
 
-// Nine pages at 1280 wide: the bar does not scroll the main tab out of sight, whichever tab is
-// current; the main tab shows its whole text.
+// Nine pages on a bar a little narrower than their tabs: the tabs close up to fit, so the bar
+// does not scroll the main tab out of sight, whichever tab is current, and every tab shows its
+// whole text; with room again they open up.
+void TestPageToolkit::mainTabStaysInSight_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("plain style") << QString();
+    // As the shipped style sheet pads them.
+    QTest::newRow("padded tabs") << QStringLiteral("QTabBar::tab { padding: 6px 14px; border: 1px solid gray; }");
+}
+
 void TestPageToolkit::mainTabStaysInSight()
+{
+    QFETCH(QString, sheet);
+    qApp->setStyleSheet(sheet);
+    auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    TabWidget tabs;
+    tabs.setTabsClosable(true);
+    tabs.GetTabBar()->SetFixMainTab(true);
+    const QStringList names{"Control Panel", "Main View", "Playback Records", "Device Manager", "Event Centre",
+                            "Recording Plan", "Electronic Map", "Video Wall Outputs", "People Counting"};
+    for (const QString& name : names)
+        tabs.addCustomTab(new QWidget(&tabs), name);
+    tabs.resize(4000, 400);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    TabBar* bar = tabs.GetTabBar();
+    QVERIFY(!bar->IsCompact());
+    const int natural = bar->tabRect(bar->count() - 1).right() + 1;
+    tabs.resize(natural - 20, 400);
+    QCoreApplication::processEvents();
+    QVERIFY(bar->IsCompact());
+    tabs.setCurrentIndex(bar->count() - 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(CutTabs(tabs.GetTabBar()).join(QLatin1String("; ")), QString());
+    const QRect main = bar->tabRect(0);
+    QVERIFY2(bar->rect().contains(main), qPrintable(QStringLiteral("%1,%2 %3").arg(main.x()).arg(main.width()).arg(bar->width())));
+    QVERIFY(bar->rect().contains(bar->tabRect(bar->count() - 1)));
+    tabs.resize(natural + 20, 400);
+    QCoreApplication::processEvents();
+    QVERIFY(!bar->IsCompact());
+    QCOMPARE(CutTabs(tabs.GetTabBar()).join(QLatin1String("; ")), QString());
+}
+
+// More pages than fit even closed up: the bar scrolls rather than cutting a text, keeps the
+// current tab in sight, and opens the tabs up again once they fit.
+void TestPageToolkit::fullBarScrollsWithWholeTexts()
 {
     TabWidget tabs;
     tabs.setTabsClosable(true);
     tabs.GetTabBar()->SetFixMainTab(true);
-    QList<QWidget*> pages;
-    const QStringList names{"Control Panel", "Main View", "Playback Records", "Device Manager", "Event Centre",
-                            "Recording Plan", "Electronic Map", "Video Wall Outputs", "People Counting"};
-    for (const QString& name : names) {
-        pages << new QWidget(&tabs);
-        tabs.addCustomTab(pages.last(), name);
-    }
+    for (int i = 0; i < 20; ++i)
+        tabs.addCustomTab(new QWidget(&tabs), QStringLiteral("Playback Records %1").arg(i));
     tabs.resize(1280, 400);
     tabs.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
     TabBar* bar = tabs.GetTabBar();
-    int natural = 0;
-    for (int i = 0; i < bar->count(); ++i)
-        natural += bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 40;
-    QVERIFY2(natural > bar->width(), "the names must not fit side by side");
+    QVERIFY(bar->IsCompact());
     tabs.setCurrentIndex(bar->count() - 1);
     QCoreApplication::processEvents();
-    const QRect main = bar->tabRect(0);
-    QVERIFY2(bar->rect().contains(main), qPrintable(QStringLiteral("%1,%2 %3").arg(main.x()).arg(main.width()).arg(bar->width())));
-    QVERIFY(main.width() >= bar->fontMetrics().horizontalAdvance(names.first()));
+    QCOMPARE(CutTabs(tabs.GetTabBar()).join(QLatin1String("; ")), QString());
     QVERIFY(bar->rect().contains(bar->tabRect(bar->count() - 1)));
+    while (tabs.count() > 2)
+        tabs.RemoveTab(tabs.count() - 1);
+    QCoreApplication::processEvents();
+    QVERIFY(!bar->IsCompact());
+    QCOMPARE(CutTabs(tabs.GetTabBar()).join(QLatin1String("; ")), QString());
 }
 
 void TestPageToolkit::autoFitElides()

@@ -4,9 +4,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-// Tab bar of the main window. With a fixed main tab, the first tab has no close button and
-// neither it nor any other tab can be moved in front of it; the bar never scrolls it out of
-// sight: tabs that do not fit side by side give up room (their texts elided), the main tab last.
+// Tab bar of the main window. Every tab shows its whole text. Tabs that do not fit side by side
+// first close up (less room around their texts); only when they still do not fit does the bar
+// scroll. With a fixed main tab, the first tab has no close button and neither it nor any other
+// tab can be moved in front of it.
 class TabBar : public QTabBar
 {
     Q_OBJECT
@@ -16,17 +17,31 @@ public:
 
     void SetFixMainTab(bool fix);
     bool IsFixMainTab() const { return m_fixMain; }
+    // Whether the tabs are closed up to fit.
+    bool IsCompact() const { return m_compact; }
+    // Closes the tabs up when their natural widths do not fit the room the bar's tab widget
+    // leaves it, and opens them again when they do.
+    void Fit();
 
 protected:
     void tabInserted(int index) override;
+    void tabRemoved(int index) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     QSize minimumTabSizeHint(int index) const override;
 
 private:
     void OnTabMoved(int from, int to);
     void ApplyFix();
+    int TabsWidth() const;
+    int Room() const;
 
     bool m_fixMain = false;
     bool m_restoring = false;
+    bool m_compact = false;
+    bool m_fitting = false;
+    // What closing up saved per tab, to tell when the natural widths fit again.
+    int m_savedPerTab = 0;
 };
 
 // Tab widget of the main window's pages. Removing a tab never deletes its page: pages are
@@ -46,6 +61,9 @@ public:
     void RemoveTab(QWidget* page);
     // Removes every tab, a fixed main tab included.
     void RemoveAll();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     TabBar* m_bar;
