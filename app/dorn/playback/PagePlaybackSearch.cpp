@@ -115,7 +115,7 @@ void PagePlaybackNew::OnSearch()
     PlaybackRequests requests;
     QSet<unsigned> disconnected;
     QStringList disconnectedNames;
-    // The list holds the tree's objects; unchecking may rebuild rows, so read it first.
+    // The check marks stay: a second search asks for the same channels again.
     QVector<KelRefPtr<IVMSDataGRPItem>> items;
     for (int i = 0; i < count; ++i)
         if (auto* item = dynamic_cast<IVMSDataGRPItem*>(checked->GetDataByIndex(i)))
@@ -124,7 +124,6 @@ void PagePlaybackNew::OnSearch()
         const unsigned chnId = item->GetID();
         const unsigned groupId = item->GetGroupId();
         const unsigned devId = item->GetDevId();
-        m_ui->treeViewGroup->setItemCheckState(groupId, chnId, Qt::Unchecked);
         if (!INFRA::VMSPermWidget::VerifyUserPermission(2, __AolAct{1, chnId, groupId, 0}, nullptr)) {
             INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"),
                                                        item->GetName() + QLatin1Char(' ') + tr("K4755_ErrNoPri"), 1);

@@ -436,11 +436,18 @@ void TestPlaybackPage::searchBuildsRequests()
         QCOMPARE(req[i].start.ToQDateTime(), QDateTime(SearchDay(), QTime(9, 30)));
         QCOMPARE(req[i].end.ToQDateTime(), QDateTime(SearchDay(), QTime(23, 59, 59)));
     }
-    // The search consumed the check marks and returned the list to all recordings.
+    // The search keeps the check marks and returns the list to all recordings; a second
+    // search asks for the same channels.
     auto left = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    QCOMPARE(ui->treeViewGroup->getCheckedChnItems(left.Get()), 0);
+    QCOMPARE(ui->treeViewGroup->getCheckedChnItems(left.Get()), channels);
     QCOMPARE(ui->comboRecType->currentIndex(), 0);
     QVERIFY(page->Data().fileBarShown);
+    const int warned = INFRA::MessageBox::ShownCount();
+    ui->btnSearch->click();
+    QCOMPARE(INFRA::MessageBox::ShownCount(), warned);
+    QCOMPARE(page->LastRequests().size(), channels);
+    for (int i = 0; i < channels; ++i)
+        QCOMPARE(page->LastRequests()[i].channelIndex, unsigned(i + 1));
     page->OnCloseAll();
     page->OnClosePictures();
 }
