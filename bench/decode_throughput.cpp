@@ -158,6 +158,7 @@ struct EngineRun
     double realTime = 0;       // share of real time the slowest player kept
     double paintedShare = 0;   // pictures painted against the frames played
     int streams = 0;
+    int withoutPicture = 0; // players that had shown no picture when the measured window began
     std::vector<double> cellPainted; // pictures each cell painted a second
     std::vector<double> cellShare;   // of the frames its player decoded and played
 };
@@ -206,6 +207,12 @@ EngineRun Engine(const QString& file, int n, QSize cell, double fps, int frames)
     const int warmMs = 1500;
     const int windowMs = int(std::min(8.0, playSecs - 3.0) * 1000);
     Spin(warmMs);
+    // Every player has shown a picture before the window opens (a loaded machine may take long).
+    QElapsedTimer started;
+    started.start();
+    while (started.elapsed() < 30000 && std::any_of(players.begin(), players.end(), [](KEL_PLAYER p) { return PlayedMs(p) == 0; }))
+        Spin(100);
+    const int waiting = int(std::count_if(players.begin(), players.end(), [](KEL_PLAYER p) { return PlayedMs(p) == 0; }));
     std::vector<qint64> painted0;
     std::vector<int64_t> played0;
     for (auto& c : cells)
@@ -221,6 +228,7 @@ EngineRun Engine(const QString& file, int n, QSize cell, double fps, int frames)
     qint64 painted = 0;
     double played = 0, slowest = 1e9;
     EngineRun r;
+    r.withoutPicture = waiting;
     for (size_t i = 0; i < cells.size(); ++i) {
         const qint64 cellPainted = KelVideoSurface::PresentedCount(cells[i].get()) - painted0[i];
         painted += cellPainted;
@@ -490,7 +498,9 @@ int main(int argc, char** argv)
                     r.streams, cell.width(), cell.height(), r.coresPerStream, 100 * r.paintedShare, r.realTime,
                     cores / r.coresPerStream, cores, Load());
         // A player behind real time decodes less than its share: its cost per stream says nothing.
-        if (r.realTime < 0.98) {
+        if (r.withoutPicture > 0) {
+            std::printf("; no verdict: %d players had shown no picture after 30 s (run not valid)", r.withoutPicture);
+        } else if (r.realTime < 0.98) {
             std::printf("; no verdict: not every player kept real time (run not valid)");
         } else {
             if (basePerStream > 0)
