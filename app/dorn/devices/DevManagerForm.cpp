@@ -92,6 +92,36 @@ void SetCollapseIcon(QPushButton* button, bool searchShown)
     }
 }
 
+// Widens the columns given (all but the check column when none are) to what their title and the
+// texts of their rows need, so that a text such as the device type "Recording Server" shows on
+// one line; a table wider than its view scrolls sideways.
+void WidenColumns(QTableView* table, QVector<int> columns = {})
+{
+    QHeaderView* header = table->horizontalHeader();
+    QAbstractItemModel* model = table->model();
+    if (!model)
+        return;
+    if (columns.isEmpty()) {
+        for (int c = 1; c < model->columnCount(); ++c)
+            if (!(header->stretchLastSection() && c == header->count() - 1))
+                columns << c;
+    }
+    // The first rows stand for the rest (a long list is not measured row by row).
+    const int rows = qMin(model->rowCount(), 500);
+    for (int c : columns) {
+        if (header->isSectionHidden(c))
+            continue;
+        int need = header->sectionSizeHint(c);
+        for (int r = 0; r < rows; ++r) {
+            const QVariant text = model->index(r, c).data();
+            if (text.type() == QVariant::String)
+                need = qMax(need, table->fontMetrics().horizontalAdvance(text.toString()) + 12);
+        }
+        if (table->columnWidth(c) < need)
+            table->setColumnWidth(c, need);
+    }
+}
+
 // Column 0 is the check column: fixed.
 void ApplyColumnWidths(QTableView* table, const QVector<QPair<int, int>>& widths)
 {
@@ -281,12 +311,16 @@ void DevManagerForm::SetupDeviceTable()
     };
     auto applyWidths = [table, widths, fitOnline] {
         ApplyColumnWidths(table, widths);
+        WidenColumns(table, {DeviceDataModel::ColType});
         fitOnline();
         const int mac = table->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 16;
         table->setColumnWidth(DeviceDataModel::ColMac, qMax(table->columnWidth(DeviceDataModel::ColMac), mac));
     };
     applyWidths();
     connect(m_devFilter, &QAbstractItemModel::modelReset, this, applyWidths);
+    connect(m_devFilter, &QAbstractItemModel::rowsInserted, this, [table] { WidenColumns(table, {DeviceDataModel::ColType}); });
+    // A text too long for its column never breaks onto a second line.
+    table->setWordWrap(false);
     connect(m_devFilter, &QAbstractItemModel::headerDataChanged, this,
             [fitOnline](Qt::Orientation o, int first, int last) {
                 if (o == Qt::Horizontal && first <= DeviceDataModel::ColOnline && last >= DeviceDataModel::ColOnline)
@@ -342,7 +376,13 @@ void DevManagerForm::SetupSearchTable()
     const QVector<QPair<int, int>> widths = {{0, 40}, {1, 150}, {2, 70}, {3, 95}, {4, 100}, {5, 100},
                                              {6, 130}, {7, 150}, {8, 100}, {10, 250}};
     ApplyColumnWidths(table, widths);
-    connect(m_srhFilter, &QAbstractItemModel::modelReset, this, [table, widths] { ApplyColumnWidths(table, widths); });
+    WidenColumns(table);
+    connect(m_srhFilter, &QAbstractItemModel::modelReset, this, [table, widths] {
+        ApplyColumnWidths(table, widths);
+        WidenColumns(table);
+    });
+    connect(m_srhFilter, &QAbstractItemModel::rowsInserted, this, [table] { WidenColumns(table); });
+    table->setWordWrap(false);
 
     connect(ui->edtSearchFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnSearchFiltering);
     UpdateSearchTotals();

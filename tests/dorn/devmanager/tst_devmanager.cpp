@@ -894,6 +894,7 @@ private slots:
         page().resize(1080, 620);
         for (int i = 2; i <= 11; ++i)
             addStored({{"name", QStringLiteral("127.175.38.%1").arg(i)}, {"addr", QStringLiteral("127.175.38.%1").arg(i)}});
+        addStored({{"name", QStringLiteral("Recorder")}, {"addr", QStringLiteral("127.175.38.12")}, {"type", 50}});
         initPage();
         for (int i = 2; i <= 11; ++i)
             page().OnSearchResult(makeResult(QStringLiteral("02:00:5e:10:00:%1").arg(i, 2, 10, QLatin1Char('0')),
@@ -915,6 +916,15 @@ private slots:
         auto* search = child<QTableView>("m_TblSearch");
         const QString added = inside(search, SearchDataModel::ColAdded, 84);
         QVERIFY2(!added.startsWith(QLatin1String("cut")), qPrintable(added));
+        // A recorder's type shows on one line, and the search table's titles whole.
+        const int type = devices->fontMetrics().horizontalAdvance(QStringLiteral("Recording Server")) + 6;
+        QVERIFY2(devices->columnWidth(DeviceDataModel::ColType) >= type,
+                 qPrintable(QStringLiteral("%1 < %2").arg(devices->columnWidth(DeviceDataModel::ColType)).arg(type)));
+        QVERIFY(!devices->wordWrap());
+        for (int c : {int(SearchDataModel::ColSdkPort), int(SearchDataModel::ColType)}) {
+            const int title = search->horizontalHeader()->sectionSizeHint(c);
+            QVERIFY2(search->columnWidth(c) >= title, qPrintable(QStringLiteral("%1: %2 < %3").arg(c).arg(search->columnWidth(c)).arg(title)));
+        }
         page().hide();
         m_page.reset(new DevManagerForm);
         QApplication::setFont(font);
