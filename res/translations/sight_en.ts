@@ -8505,6 +8505,10 @@
         <translation>The recording server is offline</translation>
     </message>
     <message>
+        <source>K6917_NoRecordServer</source>
+        <translation>There is no recording server to keep the plan. Add SightRecorder in the device list first.</translation>
+    </message>
+    <message>
         <source>K6927_DefaultGroup</source>
         <translation>Default Group</translation>
     </message>

@@ -689,8 +689,12 @@ int RecordManager::SavePlan(bool report)
     const unsigned serverId = CurrentServerId();
 
     auto servers = NewList();
-    if (QueryRecordServers(servers.Get()) == 0)
+    if (QueryRecordServers(servers.Get()) == 0) {
+        // Nothing can keep the drawn plan: say so rather than drop it without a word.
+        if (report)
+            Notify(QT_TR_NOOP("K4505_Fail"), tr("K6917_NoRecordServer"), 1);
         return -2;
+    }
     for (int i = 0; i < servers->GetCount(); ++i) {
         auto* dev = VMSDataCast<IVMSDataDEV>(servers->GetDataByIndex(i));
         if (dev->GetID() == serverId && !dev->IsOnline()) {

@@ -118,6 +118,7 @@ private slots:
     void failedReadLeavesNothingToWrite();
     void saveAndCopyWaitForLoad();
     void saveWithoutChannel();
+    void saveWithoutRecordServer();
     void filterIsCaseSensitive();
     void planSaveStoresAndReloads();
     void todaysPlanRecords();
@@ -595,6 +596,18 @@ void TestRecordPlan::saveWithoutChannel()
     page().Tabs()->setCurrentIndex(1);
     page().OnRecordSave();
     QCOMPARE(notices()->LastNotice().text, QStringLiteral("K0649_PleaseSelectChannels"));
+}
+
+// A plan drawn while the store holds no recording server: the save says why nothing was kept.
+void TestRecordPlan::saveWithoutRecordServer()
+{
+    QCOMPARE(DornDeleteDev(h(), m_recId), 0);
+    loadPage();
+    page().Tree()->setCurrentIndex(channelIndex("Outdoor", "Gate"));
+    page().Tabs()->setCurrentIndex(0);
+    page().OnRecordSave();
+    QCOMPARE(notices()->LastNotice().text, QStringLiteral("K6917_NoRecordServer"));
+    QVERIFY(plansOf(m_camChannels[0])->GetCount() == 0);
 }
 
 void TestRecordPlan::filterIsCaseSensitive()
