@@ -10,6 +10,7 @@
 #include "devices/preview/PreviewForm.h"
 #include "dorn/cloud/CloudTestPlatform.h"
 #include "support/ProgramDir.h"
+#include "support/WorldOfThisRun.h"
 
 #include <DevSimPorts.h>
 #include <DornClient/DornClient.h>
@@ -25,11 +26,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -38,7 +35,6 @@
 #include <QtTest>
 
 #include <csignal>
-#include <sys/prctl.h>
 
 namespace {
 
@@ -49,40 +45,6 @@ const char* const AdminPassword = "Cloud-Server-Phrase4";
 // The world's device of the account, and its size of picture.
 const char* const CloudId = "VK10000001";
 const int MainWidth = 640, MainHeight = 360;
-
-// A program of the test's that ends with the test program, also when that dies.
-class ChildProcess : public QProcess
-{
-protected:
-    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
-};
-
-// The shipped world with addresses of this run's own (the simulator's fixed ports on them meet
-// no other program), its cloud platforms on ports the system chooses, no recording service.
-QByteArray WorldOfThisRun(const QString& shipped, QStringList* addresses)
-{
-    QFile f(shipped);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QJsonObject world = QJsonDocument::fromJson(f.readAll()).object();
-    QJsonArray devices = world.value(QLatin1String("devices")).toArray();
-    QRandomGenerator* r = QRandomGenerator::global();
-    const QString net = QStringLiteral("127.%1.%2.").arg(r->bounded(1, 255)).arg(r->bounded(256));
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject d = devices[i].toObject();
-        const QString address = net + QString::number(i + 2);
-        d.insert(QStringLiteral("address"), address);
-        *addresses << address;
-        devices[i] = d;
-    }
-    world.insert(QStringLiteral("devices"), devices);
-    world.remove(QLatin1String("recorders"));
-    QJsonObject cloud = world.value(QLatin1String("cloud")).toObject();
-    cloud.insert(QStringLiteral("port1"), 0);
-    cloud.insert(QStringLiteral("port2"), 0);
-    world.insert(QStringLiteral("cloud"), cloud);
-    return QJsonDocument(world).toJson();
-}
 
 bool Answers(int port)
 {

@@ -20,6 +20,7 @@
 #include "groups/VideoItemPanelPreview.h"
 #include "preview/PagePreview.h"
 #include "support/VirtualDisplay.h"
+#include "support/WorldOfThisRun.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelTime.h>
@@ -71,13 +72,6 @@ constexpr int WaitMs = 60000;
 // runs on the xcb platform as on a desktop.
 VirtualDisplay g_display;
 
-// A program of the test's that ends with the test program, also when that dies.
-class ChildProcess : public QProcess
-{
-protected:
-    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
-};
-
 CVMSApplication* app()
 {
     return CVMSApplication::GetInstance();
@@ -107,29 +101,6 @@ void WhenShown(const std::function<void(T*)>& act)
         }
     });
     poll->start();
-}
-
-// The shipped world with an address of this run's own for each device (the simulator's ports
-// on them cannot meet another program's), without its recording service (a fixed port).
-QByteArray WorldOfThisRun(const QString& shipped, QStringList* addresses)
-{
-    QFile f(shipped);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QJsonObject world = QJsonDocument::fromJson(f.readAll()).object();
-    QJsonArray devices = world.value(QLatin1String("devices")).toArray();
-    QRandomGenerator* r = QRandomGenerator::global();
-    const QString net = QStringLiteral("127.%1.%2.").arg(r->bounded(1, 255)).arg(r->bounded(256));
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject d = devices[i].toObject();
-        const QString address = net + QString::number(i + 2);
-        d.insert(QStringLiteral("address"), address);
-        *addresses << address;
-        devices[i] = d;
-    }
-    world.insert(QStringLiteral("devices"), devices);
-    world.remove(QLatin1String("recorders"));
-    return QJsonDocument(world).toJson();
 }
 
 QList<KelRefPtr<IVMSDataDEV>> StoredDevices(DORN_HANDLE h)
