@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the live page's source files share: the server handle and its stored objects,
-// the page's texts and notices, the current user, and the per-channel right check.
+// Small helpers the live page's source files share: the server handle, its devices and stored
+// objects, the page's texts and notices, the current user, and the per-channel right check.
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -18,6 +18,15 @@ inline DORN_HANDLE Server()
 {
     INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
     return app ? app->GetServerHandle() : nullptr;
+}
+
+// A copy of the stored device, or null where the server has none by that id.
+inline KelRefPtr<IVMSDataDEV> DeviceOf(unsigned devId)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    if (DornGetDev(Server(), devId, dev.Get()) != 0)
+        return KelRefPtr<IVMSDataDEV>();
+    return dev;
 }
 
 // A stored object of the server by type and id, or null.
