@@ -219,6 +219,14 @@ private slots:
         m_cam.name = QStringLiteral("Gate recorder");
         m_cam.port = DeviceWorldTest::FreePort();
         m_cam.password = QString::fromLatin1(CamPassword);
+        // Small pictures: the recorded streams that downloads and playback fetch are encoded as
+        // they play, and at full size on a machine loaded past its cores the encoder falls behind
+        // real time (a download then outlasts its wait, or its open times out).
+        m_cam.mainWidth = 320;
+        m_cam.mainHeight = 180;
+        m_cam.subWidth = 160;
+        m_cam.subHeight = 90;
+        m_cam.fps = 10;
         for (int c = 1; c <= 4; ++c) {
             KelWorldChannel ch(QStringLiteral("Gate %1").arg(c));
             ch.recordings = {KelWorldSpan{m_day + 9 * 3600, m_day + 10 * 3600, KelWorldRecordType::Schedule},
