@@ -112,6 +112,24 @@ public:
         }
         return true;
     }
+    // One control command on the simulator's standard input; its answer line ("ok ..." or
+    // "error: ..."), empty when none came within ms.
+    QByteArray Command(const QByteArray& line, int ms = 5000)
+    {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(ms);
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < ms) {
+            while (m_process.canReadLine()) {
+                const QByteArray answer = m_process.readLine().trimmed();
+                if (answer.startsWith("ok") || answer.startsWith("error"))
+                    return answer;
+            }
+            m_process.waitForReadyRead(50);
+        }
+        return QByteArray();
+    }
     // The simulator's process (its group has the same id); 0 when it does not run.
     qint64 Pid() const { return m_process.processId(); }
     // Ends the simulator's process group; whether it had served until then.

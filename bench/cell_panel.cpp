@@ -19,6 +19,7 @@
 #include "VideoCell.h"
 #include "core/CVMSApplication.h"
 
+#include "BenchMachine.h"
 #include "BenchSimulator.h"
 #include "BenchSpin.h"
 
@@ -39,8 +40,6 @@
 #include <QFile>
 #include <QTimer>
 #include <QtConcurrent>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -223,24 +222,10 @@ void Print(const char* path, int cells, const Result& r)
                 cells == 16 ? 99 : 95, r.stallMs);
 }
 
-// The cores this process may run on, and whether the machine's load stayed within them.
-int AllowedCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : QThread::idealThreadCount();
-}
-
-double LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
-}
-
 void Run(int cells, const QList<Channel>& channels, int seconds)
 {
     const int side = cells == 16 ? 4 : 8;
-    const double loadBefore = LoadAverage();
+    const double loadBefore = BenchMachine::LoadAverage();
 
     Result byUrl, byRecord;
     {
@@ -272,8 +257,8 @@ void Run(int cells, const QList<Channel>& channels, int seconds)
     }
     Print("channel records", cells, byRecord);
     Print("URLs (baseline)", cells, byUrl);
-    const double load = std::max(loadBefore, LoadAverage());
-    const int cores = AllowedCores();
+    const double load = std::max(loadBefore, BenchMachine::LoadAverage());
+    const int cores = BenchMachine::AllowedCores();
     const bool valid = byUrl.playing == cells && byRecord.playing == cells && load <= cores;
     if (byUrl.playing == cells && byRecord.playing == cells)
         std::printf("%2d cells: channel records against URLs: last first picture x%.2f (goal <= 1.1), presented ratio %+.1f points; "

@@ -11,6 +11,7 @@
 //    rounds.
 // Usage: bench_server_sync [-n devices]... [-r rounds]   (default -n 1000 -n 3000, 9 rounds)
 #include "BenchSimulator.h"
+#include "BenchMachine.h"
 #include "DornCrypto.h"
 
 #include <DevSimPorts.h>
@@ -64,26 +65,6 @@ QString Load()
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
                                        : QStringLiteral("?");
-}
-
-// Folders of their own for this process and the program it starts (settings, store, server key,
-// single-copy guard), so that neither meets the user's own server.
-bool UseHome(const QTemporaryDir& home)
-{
-    const QDir dir(home.path());
-    for (const char* sub : {"config", "data", "cache", "runtime", "tmp"}) {
-        if (!dir.mkpath(QLatin1String(sub)))
-            return false;
-    }
-    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", dir.filePath(QStringLiteral("runtime")).toUtf8());
-    qputenv("TMPDIR", dir.filePath(QStringLiteral("tmp")).toUtf8());
-    return true;
 }
 
 bool Fill(const QByteArray& file, int count)
@@ -368,7 +349,7 @@ bool Notices(const QByteArray& address, int rounds)
 bool RunSize(int count, int rounds, bool notices, Figures* figures)
 {
     QTemporaryDir home;
-    if (!home.isValid() || !UseHome(home)) {
+    if (!home.isValid() || !BenchMachine::UseHome(home)) {
         std::fprintf(stderr, "no home folder for the program\n");
         return false;
     }
