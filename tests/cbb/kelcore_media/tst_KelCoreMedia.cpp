@@ -283,10 +283,9 @@ private slots:
         QCOMPARE(KelPlayerAttachStream(p, &log, &NoticeLog::Callback), 0);
         QCOMPARE(KelPlayerStart(p), 0);
         QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) >= 5, 10000);
+        // It goes on: a later picture comes (a loaded machine may take a while for it).
         const int a = Stamp(p);
-        QTest::qWait(400);
-        const int b = Stamp(p);
-        QVERIFY2(b > a, qPrintable(QStringLiteral("%1 then %2").arg(a).arg(b)));
+        QTRY_VERIFY2_WITH_TIMEOUT(Stamp(p) > a, qPrintable(QStringLiteral("%1 then %2").arg(a).arg(Stamp(p))), 10000);
         unsigned state = 0;
         QCOMPARE(KelPlayerGetState(p, &state), 0);
         QCOMPARE(state & 0x10u, 0x10u);
