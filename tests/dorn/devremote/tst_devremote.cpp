@@ -208,7 +208,8 @@ private slots:
             dialog->findChild<QPushButton*>(QStringLiteral("btnUpgrade"))->click();
         });
         m_page->OnsigActionTriggered(table(), OperationCell(m_id), 3);
-        QCOMPARE(Row(m_id)->GetUpgState(), -10);
+        // The device's refusal comes back from the job's thread.
+        QTRY_COMPARE_WITH_TIMEOUT(Row(m_id)->GetUpgState(), -10, WaitMs);
         QCOMPARE(WorldVersion(), QStringLiteral("V1.0"));
     }
 

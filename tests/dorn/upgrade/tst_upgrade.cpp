@@ -246,30 +246,36 @@ private slots:
         DeviceWorldTest::RemoveDevice(w.address, w.port);
     }
 
-    // Nothing reaches the device for a file the engine refuses; the device shows the failure.
+    // Nothing reaches the device for a file the engine refuses, nor is another model's file
+    // taken by the device; the device shows the failure.
     void refusedStarts_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("kind");
-        QTest::newRow("another model") << KelFirmware::MakeFile("X9", "V9", Image(1000)) << 0;
-        QTest::newRow("empty file") << QByteArray() << 0;
-        QTest::newRow("bad checksum") << QByteArray(KelFirmware::MakeFile(Model.toUtf8(), "V9", Image(1000))).replace(200, 1, "?") << 0;
-        QTest::newRow("no firmware header") << Image(3000) << 0;
-        QTest::newRow("unknown kind") << KelFirmware::MakeFile(Model.toUtf8(), "V9", Image(1000)) << 2;
+        QTest::addColumn<bool>("byDevice");
+        QTest::newRow("another model") << KelFirmware::MakeFile("X9", "V9", Image(1000)) << 0 << true;
+        QTest::newRow("empty file") << QByteArray() << 0 << false;
+        QTest::newRow("bad checksum") << QByteArray(KelFirmware::MakeFile(Model.toUtf8(), "V9", Image(1000))).replace(200, 1, "?") << 0 << false;
+        QTest::newRow("no firmware header") << Image(3000) << 0 << false;
+        QTest::newRow("unknown kind") << KelFirmware::MakeFile(Model.toUtf8(), "V9", Image(1000)) << 2 << false;
     }
 
     void refusedStarts()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, kind);
+        QFETCH(bool, byDevice);
         KelWorldDevice w = Nvr(QStringLiteral("NVR-refused"));
         QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
         KelRefPtr<IVMSDataDEV> dev = DeviceOf(w);
         const QString path = Write(QStringLiteral("refused.fw"), bytes);
         DornUpdaterManager engine(nullptr, false);
-        QCOMPARE(engine.StartUpgrade(dev.Get(), kind, path.toLocal8Bit().constData()), -1);
-        QCOMPARE(dev->GetUpgState(), -10);
-        QVERIFY(!engine.IsUpgrading(dev.Get()));
+        // The device's refusal comes from the job's own thread, after the start returned.
+        QCOMPARE(engine.StartUpgrade(dev.Get(), kind, path.toLocal8Bit().constData()), byDevice ? 0 : -1);
+        if (!byDevice) {
+            QCOMPARE(dev->GetUpgState(), -10);
+            QVERIFY(!engine.IsUpgrading(dev.Get()));
+        }
         QCOMPARE(RunToEnd(engine, dev.Get()), -10);
         QCOMPARE(WorldVersion(w), w.version);
         DeviceWorldTest::RemoveDevice(w.address, w.port);
@@ -349,6 +355,30 @@ private slots:
         QCOMPARE(RunToEnd(engine, dev.Get()), endState);
         QCOMPARE(WorldVersion(w), w.version);
         DeviceWorldTest::RemoveDevice(w.address, w.port);
+    }
+
+    // A local upgrade of a device that takes the connection and never answers: the start comes
+    // back at once, the job counts as running while the login waits, and then ends as failed.
+    void localStartOnSilentDeviceLeavesUiThread()
+    {
+        SilentDevice silent(2000);
+        QVERIFY(silent.IsListening());
+        KelWorldDevice w = Nvr(QStringLiteral("NVR-silent"));
+        w.address = QStringLiteral("127.0.0.1");
+        w.port = silent.Port();
+        KelRefPtr<IVMSDataDEV> dev = DeviceOf(w);
+        const QString path = Write(QStringLiteral("silent.fw"), KelFirmware::MakeFile(Model.toUtf8(), "V2.0", Image(2000)));
+        DornUpdaterManager engine(nullptr, false);
+        UiLatencyProbe probe;
+        probe.Start();
+        QCOMPARE(engine.StartUpgrade(dev.Get(), 0, path.toLocal8Bit().constData()), 0);
+        engine.PollJobs();
+        QTest::qWait(20);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(engine.IsUpgrading(dev.Get()));
+        QCOMPARE(RunToEnd(engine, dev.Get()), int(IDeviceUpdater::StartFailed));
+        QVERIFY(!engine.IsUpgrading(dev.Get()));
     }
 
     // An engine that goes away during a transfer stops it first: no report reaches a deleted job.

@@ -14,6 +14,7 @@ DeviceUpdaterLocal::DeviceUpdaterLocal(IVMSDataDEV* device)
 
 DeviceUpdaterLocal::~DeviceUpdaterLocal()
 {
+    JoinStart();
     // The record goes first: its engine thread is stopped and joined, so no progress reaches a
     // job that is being deleted, and the connection it sends on is still open meanwhile.
     ReleaseRecord();
@@ -34,16 +35,35 @@ int DeviceUpdaterLocal::Start(const char* file)
                         qPrintable(KelFirmware::ErrorText(check)));
         return -10;
     }
-    if (IDeviceUpdater::Start(file) < 0)
-        return -1;
-    ReleaseRecord();
-    m_record.reset(new CKelSystemMaintain);
-    m_record->SetUpgradeFile(file, 0);
-    m_record->m_progress = &DeviceUpdaterLocal::UpgradeProgressCallback;
-    m_record->SetUserData(this);
-    const int ret = KelDeviceIoControl(m_connection, KelIoCode::LocalUpgrade, m_record.get(), m_record.get(), 5000);
+    if (!m_device)
+        return -9;
+    JoinStart();
+    m_starting = true;
+    m_start = std::thread(&DeviceUpdaterLocal::Hand, this, QByteArray(file));
+    return 0;
+}
+
+void DeviceUpdaterLocal::Hand(const QByteArray& file)
+{
+    int ret = IDeviceUpdater::Start(file.constData());
+    if (ret == 0) {
+        ReleaseRecord();
+        m_record.reset(new CKelSystemMaintain);
+        m_record->SetUpgradeFile(file.constData(), 0);
+        m_record->m_progress = &DeviceUpdaterLocal::UpgradeProgressCallback;
+        m_record->SetUserData(this);
+        ret = KelDeviceIoControl(m_connection, KelIoCode::LocalUpgrade, m_record.get(), m_record.get(), 5000);
+    }
     VMSDBG_Printf_f(0x7fff, 3, "DeviceUpdaterLocal::Start", "DeviceUpdaterLocal::Start ,ret=> %d", ret);
-    return ret;
+    if (ret != 0)
+        SetState(StartFailed);
+    m_starting = false;
+}
+
+void DeviceUpdaterLocal::JoinStart()
+{
+    if (m_start.joinable())
+        m_start.join();
 }
 
 int DeviceUpdaterLocal::Stop()

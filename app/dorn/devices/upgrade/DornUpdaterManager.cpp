@@ -122,6 +122,10 @@ void DornUpdaterManager::PollJobs()
         std::vector<IDeviceUpdater*> ended;
         for (auto it = m_jobs.begin(); it != m_jobs.end();) {
             IDeviceUpdater* job = it->second;
+            if (job->IsStarting()) {
+                ++it;
+                continue;
+            }
             job->UpdateProgress();
             IVMSDataDEV* device = job->GetDevice();
             const int state = job->GetState();

@@ -33,6 +33,9 @@ public:
     virtual int Start(const char* file);
     virtual int Reboot();
     virtual int Stop();
+    // The start still reaches the device on a thread of its own: the job is not to be polled,
+    // stopped or ended yet.
+    virtual bool IsStarting() const { return false; }
 
     static bool IsFinished(int state);
 
