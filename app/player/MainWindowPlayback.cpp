@@ -9,6 +9,7 @@
 #include "PlayControler.h"
 #include "PlayListWidget.h"
 #include "PlayerConfig.h"
+#include "MainWindowSupport.h"
 
 #include <KelBase/CKelTime.h>
 #include <SightInfra/VideoPanel.h>
@@ -28,17 +29,10 @@
 #include <QUrl>
 #include <QWidgetAction>
 
+using PlayerSupport::Config;
+using PlayerSupport::Controler;
+
 namespace {
-
-CPlayControler* Controler()
-{
-    return CPlayControler::GetInstance();
-}
-
-CPlayerConfig* Config()
-{
-    return CPlayerConfig::GetInstance();
-}
 
 void Repolish(QWidget* w)
 {
