@@ -77,6 +77,12 @@ bool CountEvents(const QString& file, QHash<QString, qint64>* out)
     return ok;
 }
 
+double Load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+}
+
 void CountFiles(const QString& folder, int* files, qint64* bytes)
 {
     *files = 0;

@@ -17,6 +17,8 @@ SoakProgramSample Sample(qint64 pid);
 // Rows of an event store's events table by "address/channel"; false when the file could not be
 // read (missing, locked past the wait).
 bool CountEvents(const QString& file, QHash<QString, qint64>* out);
+// The machine's one-minute load average; 0 when unknown.
+double Load();
 // Files under a folder, and their bytes.
 void CountFiles(const QString& folder, int* files, qint64* bytes);
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
+#include <QThread>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -73,6 +74,7 @@ SoakFindings Assess(const SoakSite& site, const SoakPlan& plan, int threadSlack,
         if (r.index == 0)
             continue; // the period before the run has no gap of its own
         f.uiGapMsMax = qMax(f.uiGapMsMax, r.uiGapMs);
+        f.loadMax = qMax(f.loadMax, r.load);
         f.uiGapRowsOver += r.uiGapMs > 50 ? 1 : 0;
     }
     if (rows.size() >= 2) {
@@ -106,6 +108,7 @@ SoakFindings Assess(const SoakSite& site, const SoakPlan& plan, int threadSlack,
         }
     }
     f.crashes = site.Crashes();
+    f.cores = QThread::idealThreadCount();
     return f;
 }
 
@@ -121,7 +124,7 @@ bool WriteCsv(const SoakSite& site, const QString& file, QString* error)
     s << "period,seconds";
     for (const QString& n : names)
         s << ',' << n << "_rss_kb," << n << "_threads," << n << "_fds," << n << "_cpu_s";
-    s << ",ui_gap_ms,cells_playing,drops_ended,drops_back,back_ms_max,sent,stored,server,shown,shown_second,"
+    s << ",ui_gap_ms,load,cells_playing,drops_ended,drops_back,back_ms_max,sent,stored,server,shown,shown_second,"
          "recorder_files,recorder_bytes\n";
     for (const SoakRow& r : site.Rows()) {
         s << r.index << ',' << QString::number(r.atSeconds, 'f', 1);
@@ -129,7 +132,7 @@ bool WriteCsv(const SoakSite& site, const QString& file, QString* error)
             const SoakProgramSample p = r.programs.value(n);
             s << ',' << p.rssKb << ',' << p.threads << ',' << p.fds << ',' << QString::number(p.cpuSeconds, 'f', 2);
         }
-        s << ',' << QString::number(r.uiGapMs, 'f', 2) << ',' << r.cellsPlaying << ',' << r.dropsEnded << ',' << r.dropsBack
+        s << ',' << QString::number(r.uiGapMs, 'f', 2) << ',' << QString::number(r.load, 'f', 1) << ',' << r.cellsPlaying << ',' << r.dropsEnded << ',' << r.dropsBack
           << ',' << QString::number(r.backMsMax, 'f', 0) << ',' << r.sent << ',' << r.stored << ',' << r.server << ','
           << r.shown << ',' << r.shownSecond << ',' << r.recorderFiles << ',' << r.recorderBytes << '\n';
     }
@@ -190,7 +193,7 @@ QString Verdict(const SoakFindings& f, const SoakPlan& plan)
         stages << QStringLiteral("%1 %2 (lost %3, twice %4)").arg(s.name).arg(s.count).arg(s.lost).arg(s.doubled);
     return QStringLiteral("soak verdict: %1 over %2 s: events sent %3; %4; cells back after %5 of %6 drops (longest %7 ms, "
                           "%8 over 10 s); UI gap longest %9 ms (%10 periods over 50 ms); levels %11; memory %12; "
-                          "ended badly: %13")
+                          "ended badly: %13%14")
         .arg(f.Pass() ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
         .arg(plan.seconds)
         .arg(f.sent)
@@ -204,7 +207,9 @@ QString Verdict(const SoakFindings& f, const SoakPlan& plan)
         .arg(f.levels.isEmpty() ? QStringLiteral("flat") : f.levels.join(QStringLiteral(", ")))
         .arg(plan.seconds < 1200 ? QStringLiteral("not judged (run under 20 min)")
                                  : f.growth.isEmpty() ? QStringLiteral("within 5 % of minute 10") : f.growth.join(QStringLiteral(", ")))
-        .arg(f.crashes.isEmpty() ? QStringLiteral("none") : f.crashes.join(QStringLiteral(", ")));
+        .arg(f.crashes.isEmpty() ? QStringLiteral("none") : f.crashes.join(QStringLiteral(", ")))
+        .arg(f.TimingsValid() ? QString()
+                              : QStringLiteral("; TIMINGS NOT VALID: load up to %1 on %2 cores").arg(f.loadMax, 0, 'f', 1).arg(f.cores));
 }
 
 QString RowLine(const SoakRow& r)
@@ -216,7 +221,7 @@ QString RowLine(const SoakRow& r)
                         .arg(it.value().rssKb / 1024.0, 0, 'f', 0)
                         .arg(it.value().threads)
                         .arg(it.value().fds);
-    return QStringLiteral("[%1 s] gap %2 ms, cells %3, drops back %4/%5, events sent %6 stored %7 server %8 shown %9/%10; %11")
+    return QStringLiteral("[%1 s] load %12, gap %2 ms, cells %3, drops back %4/%5, events sent %6 stored %7 server %8 shown %9/%10; %11")
         .arg(r.atSeconds, 0, 'f', 0)
         .arg(r.uiGapMs, 0, 'f', 1)
         .arg(r.cellsPlaying)
@@ -227,7 +232,8 @@ QString RowLine(const SoakRow& r)
         .arg(r.server)
         .arg(r.shown)
         .arg(r.shownSecond)
-        .arg(programs.join(QStringLiteral(", ")));
+        .arg(programs.join(QStringLiteral(", ")))
+        .arg(r.load, 0, 'f', 1);
 }
 
 } // namespace SoakReport

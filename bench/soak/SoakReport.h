@@ -21,6 +21,11 @@ struct SoakFindings
     double backMsMax = 0;
     double uiGapMsMax = 0;
     int uiGapRowsOver = 0;                 // periods with a gap over 50 ms
+    double loadMax = 0;                    // the machine's highest load in the run
+    int cores = 0;
+    // Timings (the UI gap, the cells' return) are valid only while the machine had a core for
+    // every runnable thread; a busier machine measures its own queue.
+    bool TimingsValid() const { return cores > 0 && loadMax <= cores; }
     QStringList levels;                    // threads or descriptors not back to their level
     QStringList growth;                    // memory grown by more than 5 % from minute 10
     QStringList crashes;

@@ -781,6 +781,7 @@ struct SoakSite::Impl
             out.storedRead = SoakProbe::CountEvents(eventsDb, &out.stored);
             out.serverRead = SoakProbe::CountEvents(serverDb, &out.server);
             SoakProbe::CountFiles(recorder, &out.row.recorderFiles, &out.row.recorderBytes);
+            out.row.load = SoakProbe::Load();
             return out;
         }));
     }

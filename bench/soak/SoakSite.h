@@ -47,6 +47,7 @@ struct SoakRow
     double atSeconds = 0;
     QMap<QString, SoakProgramSample> programs;
     double uiGapMs = 0;   // the UI thread's longest gap in the period
+    double load = 0;      // the machine's load (one-minute average) at the row
     int cellsPlaying = 0;
     int dropsEnded = 0;   // drops whose device came back, up to this row
     int dropsBack = 0;    // of them, those whose cells all played again
