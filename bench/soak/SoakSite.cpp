@@ -66,6 +66,7 @@ const char* const kEvents = "SightEvents";
 const char* const kRecorder = "SightRecorder";
 const char* const kSimulator = "DeviceSimulator";
 const char* const kConsole = "SightClient";
+constexpr int kKeptEvents = 2000000;
 
 QString ProgramFolder()
 {
@@ -167,8 +168,9 @@ struct SoakSite::Impl
     // The device about to drop gets no events: one in flight as its sessions close says
     // nothing about the suite.
     QString quiet;
-    // No device gets events while SightEvents stops: those in flight to a service that is
-    // going are lost to any subscriber that leaves.
+    // No device gets events from just before SightEvents stops until SightServer follows the new
+    // one's feed again: while SightEvents is away SightServer reads the devices itself, and an
+    // event raised while both read a device is kept by each (see the report).
     bool paused = false;
     // Each stage's count when the run began (the site's start is not the run's).
     SoakEvents base;
@@ -295,8 +297,11 @@ struct SoakSite::Impl
         }
         QSettings(PanelUtils::SettingsPath(QStringLiteral("SightServer.ini")), QSettings::IniFormat)
             .setValue(QStringLiteral("PgConfigData/port"), serverPort);
-        QSettings(PanelUtils::SettingsPath(QStringLiteral("SightEvents.ini")), QSettings::IniFormat)
-            .setValue(QStringLiteral("port"), eventsPort);
+        // Every event of an hour stays in the stores, so that each stage can be counted.
+        QSettings events(PanelUtils::SettingsPath(QStringLiteral("SightEvents.ini")), QSettings::IniFormat);
+        events.setValue(QStringLiteral("port"), eventsPort);
+        events.setValue(QStringLiteral("EventHost/MaxEventRows"), kKeptEvents);
+        events.sync();
         QSettings(PanelUtils::SettingsPath(QStringLiteral("SightRecorder.ini")), QSettings::IniFormat)
             .setValue(QStringLiteral("port"), recorderPort);
         if (!StartProgram(QLatin1String(kServer), {QStringLiteral("-s")}, error) ||
@@ -322,6 +327,8 @@ struct SoakSite::Impl
             rc = DornCreateFirstAdmin(h, password.toUtf8().constData());
         if (rc == 0)
             rc = DornUserLogin(h, "admin", password.toUtf8().constData(), user.Out());
+        if (rc == 0)
+            rc = DornESetRetention(DornEVTGetHandle(h), kKeptEvents, 30);
         if (rc == 0)
             rc = DornCreateServer(address.constData(), &second);
         if (rc == 0)
@@ -682,8 +689,48 @@ struct SoakSite::Impl
         }
         QTimer::singleShot(1000, q, [this, p] { StopAndStartEvents(p); });
     }
+    // How often SightEvents' debug log says that the management server subscribed to its feed.
+    static int FeedSubscriptions()
+    {
+        QFile log(DataFolder(kEvents) + QStringLiteral("/log/vms_debug.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count("a client subscribed: \"management server\"") : 0;
+    }
+    int feedSubscriptions = 0; // before the stop
+
+    // Events again once SightServer subscribed to the new SightEvents' feed, and a moment more
+    // for its own device sessions to close (at most a minute).
+    void ResumeWhenFollowed()
+    {
+        auto* wait = new QTimer(q);
+        auto* since = new QElapsedTimer;
+        auto* reading = new QFuture<int>;
+        since->start();
+        wait->setInterval(250);
+        QObject::connect(wait, &QTimer::timeout, q, [this, wait, since, reading] {
+            const bool followed = reading->isFinished() && reading->resultCount() > 0 && reading->result() > feedSubscriptions;
+            if (!followed && since->elapsed() < 60000) {
+                if (!reading->isStarted() || reading->isFinished())
+                    *reading = QtConcurrent::run(&pool, &FeedSubscriptions);
+                return;
+            }
+            wait->stop();
+            wait->deleteLater();
+            delete since;
+            reading->waitForFinished();
+            delete reading;
+            if (!followed)
+                q->m_crashes << QStringLiteral("SightServer did not follow the new SightEvents' feed within a minute");
+            QTimer::singleShot(followed ? 2000 : 0, q, [this] {
+                std::lock_guard<std::mutex> lock(mutex);
+                paused = false;
+            });
+        });
+        wait->start();
+    }
+
     void StopAndStartEvents(Child* p)
     {
+        feedSubscriptions = FeedSubscriptions();
         commands->SendStop(CommandChannel::EventService);
         // Started again once it has gone, as the local servers page's start does.
         auto* wait = new QTimer(q);
@@ -708,8 +755,7 @@ struct SoakSite::Impl
             if (!StartProgram(QLatin1String(kEvents), {}, &error))
                 q->m_crashes << error;
             ++q->m_restarts;
-            std::lock_guard<std::mutex> lock(mutex);
-            paused = false;
+            ResumeWhenFollowed();
         });
         wait->start();
     }
