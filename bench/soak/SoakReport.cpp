@@ -95,11 +95,14 @@ SoakFindings Assess(const SoakSite& site, const SoakPlan& plan, int threadSlack,
     if (plan.seconds >= 1200) {
         const SoakRow* r10 = nullptr;
         const SoakRow* rEnd = nullptr;
+        // The last row of the run itself (its end may fall just before the last period's sample).
         for (const SoakRow& r : rows) {
             r10 = r.index == at10 ? &r : r10;
-            rEnd = r.index == end ? &r : rEnd;
+            rEnd = r.index <= end && (!rEnd || r.index > rEnd->index) ? &r : rEnd;
         }
-        if (r10 && rEnd) {
+        if (!r10 || !rEnd || rEnd->index <= at10)
+            f.growth << QStringLiteral("not judged (no row of minute 10 and a later one)");
+        if (r10 && rEnd && rEnd->index > at10) {
             for (auto it = r10->programs.cbegin(); it != r10->programs.cend(); ++it) {
                 const qint64 a = it.value().rssKb, b = rEnd->programs.value(it.key()).rssKb;
                 if (a > 0 && b > a + a / 20)
