@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QVector>
 #include <QtEndian>
 
 #include <cstring>
@@ -37,6 +38,26 @@ constexpr qint64 HandleSeconds = 600;
 enum Code { Ok = 0, Bad = -6, Full = -7, TasksFull = -8, SecondDynamic = -9, NoFeature = -10, NoJpeg = -11, TooLarge = -12 };
 
 const QString OpenedKey = QStringLiteral("storeOpened");
+
+// The store is "store.json" written whole, and beside it "added.jsonl": a line for each picture
+// added since, so that an addition costs a line and not the whole store. A line holds the list's
+// id, how many of the list's oldest pictures the addition dropped, the picture without its bytes
+// (those are in "<id>.jpg") and the next picture id. The journal goes into the whole store once
+// it outgrows it (and at least JournalBytes), and whenever the store is written whole.
+const QString StoreName = QStringLiteral("/store.json");
+const QString JournalName = QStringLiteral("/added.jsonl");
+constexpr qint64 JournalBytes = 256 * 1024;
+
+// What this process last wrote whole of a device's store, by folder: lines are added to the
+// journal only over a store written here, from the same expansion of its lists.
+struct Written
+{
+    bool expanded = false;
+    qint64 storeBytes = 0;
+    qint64 journalBytes = 0;
+};
+QMutex g_writtenMutex;
+QHash<QString, Written> g_written;
 
 struct Handle
 {
@@ -147,16 +168,20 @@ int Find(const QJsonArray& dbs, int id)
     return -1;
 }
 
-// Adds a face to a list under the list's full policy; the code.
-int Place(QJsonObject& db, QJsonObject face)
+// Adds a face to a list under the list's full policy; the code, and in *dropped how many of the
+// oldest faces made room.
+int Place(QJsonObject& db, QJsonObject face, int* dropped = nullptr)
 {
     QJsonArray faces = db.value(QLatin1String("faces")).toArray();
     const int maximum = IntOf(db, "maximum", DefaultMaximum) > 0 ? IntOf(db, "maximum", DefaultMaximum) : DefaultMaximum;
     if (faces.size() >= maximum) {
         if (IntOf(db, "fullPolicy") == 1)
             return Full;
-        while (faces.size() >= maximum)
+        while (faces.size() >= maximum) {
             faces.removeFirst(); // the oldest first
+            if (dropped)
+                ++*dropped;
+        }
     }
     faces.append(face);
     db.insert(QStringLiteral("faces"), faces);
@@ -333,13 +358,14 @@ QByteArray Pictures(KelWorldDevice& d, const QByteArray& method, const QUrlQuery
         QJsonObject db = dbs[at].toObject();
         const int id = d.faces.value(QLatin1String("nextPictureId")).toInt(1);
         face.insert(QStringLiteral("id"), id);
-        const int code = Place(db, face);
+        int dropped = 0;
+        const int code = Place(db, face, &dropped);
         if (code != Ok)
             return Answer(code);
         NextPictureId(d);
         dbs[at] = db;
         d.faces.insert(QStringLiteral("databases"), dbs);
-        Save(d);
+        SaveAdded(d, IntOf(db, "id"), dropped, face);
         return Answer(Ok, QJsonObject{{QStringLiteral("id"), id}});
     }
     const QJsonObject in = QJsonDocument::fromJson(body).object();
@@ -559,14 +585,94 @@ QByteArray Tasks(KelWorldDevice& d, const QByteArray& method, const QUrlQuery& q
 
 } // namespace
 
+namespace {
+
+// A face as the store keeps it: its picture in a file of its own, written once (a picture's
+// bytes never change under its id).
+QJsonObject Filed(const QString& folder, QJsonObject face)
+{
+    if (!face.contains(QLatin1String("jpeg")))
+        return face;
+    const QString path = QStringLiteral("%1/%2.jpg").arg(folder).arg(IntOf(face, "id"));
+    if (!QFile::exists(path)) {
+        QSaveFile picture(path);
+        if (picture.open(QIODevice::WriteOnly)) {
+            picture.write(QByteArray::fromBase64(face.value(QLatin1String("jpeg")).toString().toLatin1()));
+            picture.commit();
+        }
+    }
+    face.remove(QStringLiteral("jpeg"));
+    face.insert(QStringLiteral("file"), true);
+    return face;
+}
+
+// The journal's additions over the whole store's lists, in their order. A line that does not
+// read whole ends it (a write that was cut short); one whose picture the whole store holds
+// already was folded into it before the journal could be removed.
+void Replay(const QString& folder, QJsonObject& faces)
+{
+    QFile journal(folder + JournalName);
+    if (!journal.open(QIODevice::ReadOnly))
+        return;
+    QJsonArray dbs = faces.value(QLatin1String("databases")).toArray();
+    QVector<QJsonArray> lists;
+    QHash<int, int> listAt;
+    QSet<int> known;
+    for (int i = 0; i < dbs.size(); ++i) {
+        lists.append(dbs[i].toObject().value(QLatin1String("faces")).toArray());
+        listAt.insert(IntOf(dbs[i].toObject(), "id", -1), i);
+        for (const QJsonValue& f : lists.last())
+            known.insert(IntOf(f.toObject(), "id"));
+    }
+    int next = faces.value(QLatin1String("nextPictureId")).toInt(1);
+    int replayed = 0;
+    while (!journal.atEnd()) {
+        const QByteArray line = journal.readLine();
+        QJsonParseError error{};
+        const QJsonObject entry = QJsonDocument::fromJson(line, &error).object();
+        if (!line.endsWith('\n') || error.error != QJsonParseError::NoError || !entry.value(QLatin1String("face")).isObject()) {
+            qCWarning(lcStore, "%s: the face store's journal ends in a cut line", qPrintable(folder));
+            break;
+        }
+        const QJsonObject face = entry.value(QLatin1String("face")).toObject();
+        const auto at = listAt.constFind(IntOf(entry, "list", -1));
+        if (at == listAt.constEnd() || known.contains(IntOf(face, "id")))
+            continue;
+        QJsonArray& list = lists[*at];
+        for (int drop = IntOf(entry, "drop"); drop > 0 && !list.isEmpty(); --drop)
+            list.removeFirst();
+        list.append(face);
+        known.insert(IntOf(face, "id"));
+        next = qMax(next, IntOf(entry, "next"));
+        ++replayed;
+    }
+    for (int i = 0; i < dbs.size(); ++i) {
+        QJsonObject db = dbs[i].toObject();
+        db.insert(QStringLiteral("faces"), lists[i]);
+        dbs[i] = db;
+    }
+    faces.insert(QStringLiteral("databases"), dbs);
+    faces.insert(QStringLiteral("nextPictureId"), next);
+    qCDebug(lcStore, "%s: %d pictures taken from the journal", qPrintable(folder), replayed);
+}
+
+} // namespace
+
 void Open(KelWorldDevice& d)
 {
     if (d.faces.value(OpenedKey).toBool())
         return;
     const QString folder = Folder(d);
-    QFile file(folder + QStringLiteral("/store.json"));
+    {
+        // The first addition of a device taken from the store (or seeded) writes it whole:
+        // its journal then starts over what this process wrote.
+        QMutexLocker lock(&g_writtenMutex);
+        g_written.remove(folder);
+    }
+    QFile file(folder + StoreName);
     if (file.open(QIODevice::ReadOnly)) {
         QJsonObject faces = QJsonDocument::fromJson(file.readAll()).object();
+        Replay(folder, faces);
         QJsonArray dbs = faces.value(QLatin1String("databases")).toArray();
         for (int i = 0; i < dbs.size(); ++i) {
             QJsonObject db = dbs[i].toObject();
@@ -627,29 +733,58 @@ void Save(const KelWorldDevice& d)
         QJsonObject db = dbs[i].toObject();
         QJsonArray list = db.value(QLatin1String("faces")).toArray();
         for (int f = 0; f < list.size(); ++f) {
-            QJsonObject face = list[f].toObject();
-            if (!face.contains(QLatin1String("jpeg")))
-                continue;
-            // A picture's bytes never change under its id, so a file once written stays.
-            const QString path = QStringLiteral("%1/%2.jpg").arg(folder).arg(IntOf(face, "id"));
-            if (!QFile::exists(path)) {
-                QSaveFile picture(path);
-                if (picture.open(QIODevice::WriteOnly)) {
-                    picture.write(QByteArray::fromBase64(face.value(QLatin1String("jpeg")).toString().toLatin1()));
-                    picture.commit();
-                }
-            }
-            face.remove(QStringLiteral("jpeg"));
-            face.insert(QStringLiteral("file"), true);
-            list[f] = face;
+            if (list[f].toObject().contains(QLatin1String("jpeg")))
+                list[f] = Filed(folder, list[f].toObject());
         }
         db.insert(QStringLiteral("faces"), list);
         dbs[i] = db;
     }
     faces.insert(QStringLiteral("databases"), dbs);
-    QSaveFile file(folder + QStringLiteral("/store.json"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(faces).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
+    const QByteArray whole = QJsonDocument(faces).toJson(QJsonDocument::Compact);
+    QSaveFile file(folder + StoreName);
+    QMutexLocker lock(&g_writtenMutex);
+    if (!file.open(QIODevice::WriteOnly) || file.write(whole) < 0 || !file.commit()) {
         qCWarning(lcStore, "%s: the face store could not be written", qPrintable(DeviceKey(d)));
+        g_written.remove(folder);
+        return;
+    }
+    // The whole store holds what the journal added; a journal that stays would add it again.
+    QFile journal(folder + JournalName);
+    if (journal.exists() && !journal.remove() && !journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qCWarning(lcStore, "%s: the face store's journal could not be emptied", qPrintable(DeviceKey(d)));
+        g_written.remove(folder);
+        return;
+    }
+    g_written.insert(folder, Written{faces.value(QLatin1String("expanded")).toBool(), whole.size(), 0});
+}
+
+void SaveAdded(KelWorldDevice& d, int list, int dropped, const QJsonObject& face)
+{
+    const QString folder = Folder(d);
+    {
+        QMutexLocker lock(&g_writtenMutex);
+        const auto written = g_written.find(folder);
+        if (written != g_written.end() && written->expanded == d.faces.value(QLatin1String("expanded")).toBool() &&
+            QFile::exists(folder + StoreName)) {
+            const QByteArray line = Json(QJsonObject{{QStringLiteral("list"), list},
+                                                     {QStringLiteral("drop"), dropped},
+                                                     {QStringLiteral("face"), Filed(folder, face)},
+                                                     {QStringLiteral("next"), d.faces.value(QLatin1String("nextPictureId"))}}) +
+                                    '\n';
+            if (written->journalBytes + line.size() <= qMax(written->storeBytes, JournalBytes)) {
+                QFile journal(folder + JournalName);
+                if (journal.open(QIODevice::WriteOnly | QIODevice::Append) && journal.write(line) == line.size() &&
+                    journal.flush()) {
+                    written->journalBytes += line.size();
+                    return;
+                }
+                qCWarning(lcStore, "%s: the face store's journal could not be written", qPrintable(DeviceKey(d)));
+            }
+        }
+    }
+    // No store written whole here to add to, a journal grown as large as the store, or a write
+    // that failed (a cut line ends what the journal gives back): the store is written whole.
+    Save(d);
 }
 
 void Wipe()
@@ -657,6 +792,10 @@ void Wipe()
     {
         QMutexLocker lock(&g_handlesMutex);
         g_handles.clear();
+    }
+    {
+        QMutexLocker lock(&g_writtenMutex);
+        g_written.clear();
     }
     QDir(Base()).removeRecursively();
 }
@@ -691,12 +830,13 @@ bool Compare(KelWorldDevice& d, int channel, int person, quint32 key, QByteArray
                              {QStringLiteral("state"), 1},
                              {QStringLiteral("name"), p.name},
                              {QStringLiteral("gender"), p.gender}};
-            if (Place(db, face) == Ok) {
+            int dropped = 0;
+            if (Place(db, face, &dropped) == Ok) {
                 NextPictureId(d);
                 QJsonArray all = dbs;
                 all[i] = db;
                 d.faces.insert(QStringLiteral("databases"), all);
-                Save(d);
+                SaveAdded(d, IntOf(db, "id"), dropped, face);
             }
             break;
         }

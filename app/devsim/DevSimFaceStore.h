@@ -20,11 +20,13 @@
 // channel and are kept as sent, their opaque parts too; past the channel's maximum -8.
 //
 // The store lasts: "<user data folder>/devsim-faces/<address>-<port>/" holds the lists,
-// pictures and tasks as a device left them; the world seeds a device that has none there.
+// pictures and tasks as a device left them; the world seeds a device that has none there. A
+// picture added costs its own file and a line of the store's journal, not the whole store.
 
 #include "DevSimWorld.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QUrlQuery>
 
@@ -34,6 +36,9 @@ namespace DevSimFaceStore {
 void Open(KelWorldDevice& d);
 // Writes d.faces to the lasting state.
 void Save(const KelWorldDevice& d);
+// Makes a face just added to d.faces last (to the list of id list, after dropping that many of
+// its oldest faces) without writing the whole store again where it can.
+void SaveAdded(KelWorldDevice& d, int list, int dropped, const QJsonObject& face);
 // Forgets every device's lasting state (the world is emptied).
 void Wipe();
 

@@ -233,7 +233,7 @@ QByteArray FaceDb(KelWorldDevice& d, const QByteArray& method, const QUrlQuery& 
             db.insert(QStringLiteral("faces"), faces);
             dbs[i] = db;
             d.faces.insert(QStringLiteral("databases"), dbs);
-            DevSimFaceStore::Save(d);
+            DevSimFaceStore::SaveAdded(d, dbId, 0, face);
             return Json(QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("id"), id}});
         }
         return Json(Code(-6));

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonDocument>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <cstring>
@@ -132,6 +133,32 @@ class FaceListsTest : public QObject
         if (KelCGIAddFaceList(m_cgi, &l) != 0)
             return 99;
         return l.id;
+    }
+
+    // The device goes and comes back (as *again), its world seeding only the staff list.
+    void Restart(KelWorldDevice* again)
+    {
+        KelCGIConfigDelete(m_cgi);
+        m_cgi = nullptr;
+        QVERIFY(DeviceWorldTest::RemoveDevice(m_nvr.address, m_nvr.port));
+        *again = m_nvr;
+        again->faces = QJsonDocument::fromJson(R"({"databases": [{"id": 0, "name": "Staff", "persons": [1, 45]}]})").object();
+        QCOMPARE(DeviceWorldTest::AddDevice(*again), 0);
+        QCOMPARE(KelCGIConfigCreate(&m_cgi, Url().constData()), 0);
+    }
+
+    // The ids and names of a list's first page.
+    QStringList FirstPage(uint32_t list)
+    {
+        QStringList page;
+        PIC_QUERY_RESULT result;
+        if (Page(Query(list), 1, &result) != 0)
+            return page;
+        page << QString::number(result.total);
+        for (const PIC_INFO& p : result.pictures)
+            page << QStringLiteral("%1 %2").arg(p.id).arg(Text(p.name, 64));
+        KelCGIReleasePictureQuery(&result);
+        return page;
     }
 
 private slots:
@@ -596,6 +623,77 @@ private slots:
         DevSimFaceStore::Wipe();
     }
 
+    // Pictures added since the store was last written whole are there when the device comes
+    // back, the oldest dropped where the list was full, and ids run on; a journal cut short in
+    // a line (a write that never ended) gives back its whole lines, and what comes after lasts.
+    void addedPicturesLast_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("as written") << false;
+        QTest::newRow("cut in a line") << true;
+    }
+    void addedPicturesLast()
+    {
+        QFETCH(bool, cut);
+        KelWorldDevice again;
+        const uint32_t list = NewList("Rolling", 3, 0);
+        QList<QByteArray> jpegs;
+        QList<uint32_t> ids;
+        for (int i = 0; i < 5; ++i) {
+            jpegs << Jpeg(3000 + i, i + 1);
+            PIC_INFO p = Person("Added " + std::to_string(i), jpegs.last());
+            QCOMPARE(KelCGIAddFacePicture(m_cgi, list, &p), 0);
+            ids << p.id;
+        }
+        if (cut) {
+            QFile journal(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          QStringLiteral("/devsim-faces/%1-%2/added.jsonl").arg(m_nvr.address).arg(m_nvr.port));
+            QVERIFY(journal.exists());
+            QVERIFY(journal.open(QIODevice::WriteOnly | QIODevice::Append));
+            journal.write(R"({"list": 2, "drop": 0, "face": {"id": 9)");
+        }
+        auto expect = [&](const QStringList& names, const QList<uint32_t>& wantIds, const QList<QByteArray>& wantJpegs) {
+            PIC_QUERY_RESULT result;
+            QCOMPARE(Page(Query(list), 1, &result), 0);
+            QCOMPARE(result.total, names.size());
+            for (int i = 0; i < names.size(); ++i) {
+                const PIC_INFO& got = result.pictures.at(size_t(i));
+                QCOMPARE(Text(got.name, 64), names[i]);
+                QCOMPARE(got.id, wantIds[i]);
+                QCOMPARE(QByteArray(reinterpret_cast<const char*>(got.picture), int(got.pictureSize)), wantJpegs[i]);
+            }
+            KelCGIReleasePictureQuery(&result);
+        };
+        Restart(&again);
+        QVERIFY(!QTest::currentTestFailed());
+        expect({QStringLiteral("Added 2"), QStringLiteral("Added 3"), QStringLiteral("Added 4")}, ids.mid(2), jpegs.mid(2));
+
+        QVERIFY(!QTest::currentTestFailed());
+        const QByteArray later = Jpeg(3100, 9);
+        PIC_INFO p = Person("Later", later);
+        QCOMPARE(KelCGIAddFacePicture(m_cgi, list, &p), 0);
+        QVERIFY(p.id > ids.last());
+        Restart(&again);
+        expect({QStringLiteral("Added 3"), QStringLiteral("Added 4"), QStringLiteral("Later")}, ids.mid(3) << p.id,
+               jpegs.mid(3) << later);
+    }
+
+    // A picture added to a seeded list after a write that came before the list's faces were
+    // listed one by one: they keep their ids and order over a restart.
+    void addedToSeededList()
+    {
+        FaceTaskRecord t;
+        t.name = "Early task";
+        QCOMPARE(KelCGIAddFaceTask(m_cgi, 2, &t), 0);
+        PIC_INFO p = Person("Newcomer", Jpeg(3000, 7));
+        QCOMPARE(KelCGIAddFacePicture(m_cgi, 0, &p), 0);
+        const QStringList before = FirstPage(0);
+        QCOMPARE(before.value(0), QStringLiteral("46"));
+        KelWorldDevice again;
+        Restart(&again);
+        QCOMPARE(FirstPage(0), before);
+    }
+
     // Lists, pictures and tasks are where the device left them after it comes back, and the
     // face databases of the search library see the same lists.
     void lastsOverRestart()
@@ -609,14 +707,10 @@ private slots:
         t.block.entries[0].text = "opaque";
         QCOMPARE(KelCGIAddFaceTask(m_cgi, 2, &t), 0);
         QCOMPARE(KelCGIDelFaceList(m_cgi, {1}), 0);
-        KelCGIConfigDelete(m_cgi);
-        m_cgi = nullptr;
 
-        QVERIFY(DeviceWorldTest::RemoveDevice(m_nvr.address, m_nvr.port));
-        KelWorldDevice again = m_nvr;
-        again.faces = QJsonDocument::fromJson(R"({"databases": [{"id": 0, "name": "Staff", "persons": [1, 45]}]})").object();
-        QCOMPARE(DeviceWorldTest::AddDevice(again), 0);
-        QCOMPARE(KelCGIConfigCreate(&m_cgi, Url().constData()), 0);
+        KelWorldDevice again;
+        Restart(&again);
+        QVERIFY(!QTest::currentTestFailed());
         const std::vector<FACE_LIST_INFO> lists = Lists();
         QCOMPARE(int(lists.size()), 2);
         QVERIFY(!ListNamed(lists, "Visitors"));
