@@ -5,29 +5,18 @@
 // 95th percentile (goal <= 300 ms each) and as a ratio to the engine's start-to-first-frame of
 // a cell opened on the same span in this run.
 // Usage: bench_playback_seek [seeks]
-#include "BenchSpin.h"
-#include "PlaybackCell.h"
-#include "PlaybackCellPanel.h"
+#include "PlaybackBench.h"
 #include "TimeSeekThread.h"
 #include "core/CVMSApplication.h"
 
-#include <DornClient/DornClient.h>
-#include <KelBase/KelRefPtr.h>
-#include <KelCore/KelCore.h>
-#include <SightCore/IVMSList.h>
-#include <SightCore/VMSDataTypes.h>
-#include <test/DeviceWorldTest.h>
-#include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <memory>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -35,56 +24,14 @@ extern "C" {
 
 namespace {
 
-const int Fps = 10;
-const int SpanFrom = 9 * 3600;      // 09:00
-const int SpanTo = 11 * 3600;       // 11:00
-
-QDateTime Day()
-{
-    return QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0));
-}
-
-CKelTime At(int second)
-{
-    return CKelTime(Day().addSecs(second));
-}
-
 using BenchSpin::Spin;
 using BenchSpin::SpinUntil;
-
-QVector<qint64> Stamps(PlaybackCellPanel& panel, int n)
-{
-    QVector<qint64> out;
-    for (int i = 0; i < n; ++i) {
-        CKelTime t;
-        KEL_PLAYER p = panel.PlaybackCellAt(i)->Controller()->Player();
-        if (!p || KelPlayerGetPlaybackTime(p, &t) != 0 || t.IsEmpty())
-            return {};
-        out.append(t.GetTimeMS());
-    }
-    return out;
-}
-
-std::unique_ptr<PlaybackCellPanel> OpenPanel(int side, unsigned devId, int first)
-{
-    auto panel = std::make_unique<PlaybackCellPanel>(uint(side * side));
-    panel->resize(1280, 720);
-    panel->SetGridLayout(side, side, 1, side * side);
-    panel->show();
-    PlaybackRequests requests(side * side);
-    for (int i = 0; i < requests.size(); ++i) {
-        requests[i].deviceId = devId;
-        requests[i].channelIndex = unsigned(first + i);
-        requests[i].stream = 2;
-        requests[i].start = At(SpanFrom);
-        requests[i].end = At(SpanTo);
-    }
-    panel->OpenPlayback(requests);
-    const int n = side * side;
-    if (!SpinUntil([&] { return panel->GetWorkingCellCount() == n && !Stamps(*panel, n).isEmpty(); }, 60000))
-        std::printf("only %d of %d cells play after 60 s\n", panel->GetWorkingCellCount(), n);
-    return panel;
-}
+using PlaybackBench::At;
+using PlaybackBench::Fps;
+using PlaybackBench::OpenPanel;
+using PlaybackBench::SpanFrom;
+using PlaybackBench::SpanTo;
+using PlaybackBench::Stamps;
 
 // Milliseconds from the panel's seek call on the seek thread to the first frame of the target
 // second in every cell; -1 when it did not come within 20 s.
@@ -168,38 +115,9 @@ int main(int argc, char** argv)
         return 1;
     }
     CVMSApplication::GetInstance()->SetServerHandle(store.h);
-    DeviceWorldTest::Clear();
-    KelWorldDevice cam;
-    cam.name = QStringLiteral("bench recorder");
-    cam.port = DeviceWorldTest::FreePort();
-    cam.password = QStringLiteral("bench-pass-1");
-    cam.subWidth = 320;
-    cam.subHeight = 180;
-    cam.fps = Fps;
-    const qint64 day = Day().toSecsSinceEpoch();
-    for (int c = 1; c <= 4; ++c) {
-        KelWorldChannel ch(QStringLiteral("Lane %1").arg(c));
-        ch.recordings = {{day + SpanFrom, day + SpanTo, KelWorldRecordType::Schedule}};
-        cam.channels << ch;
-    }
-    if (DeviceWorldTest::AddDevice(cam) != 0) {
-        std::fprintf(stderr, "simulator refused the device\n");
+    const unsigned devId = PlaybackBench::AddRecorder(store.h, 4);
+    if (!devId)
         return 1;
-    }
-    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-    dev->SetName(cam.name);
-    dev->SetAddress(QStringLiteral("127.0.0.1"));
-    dev->SetIPPort(cam.port);
-    dev->SetUser(QStringLiteral("admin"));
-    dev->SetPwd(cam.password);
-    dev->SetProtocal(QStringLiteral("vesk"));
-    dev->SetEnabled(true);
-    dev->SetAddressMode(1);
-    DornCreateData(store.h, VMSCategory::Device, dev.Get());
-    const unsigned devId = dev->GetID();
-    DornTest::WaitDeviceState(store.h, devId, 28, 0, 20000);
-    auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    SpinUntil([&] { return DornGetVideoChnList(store.h, devId, channels.Get()) >= 4; }, 20000);
 
     std::printf("seek latency of recorded sub streams (320x180, %d fps), %d seeks each\n", Fps, seeks);
     // Baseline: a cell opened on the span, from the open to its first presented frame.

@@ -9,29 +9,18 @@
 //              as a ratio to the same seek of one cell alone measured in this run; goal <= 500 ms.
 // BENCH_DETAIL=1 also prints when each cell reached the second.
 // Usage: bench_playback_sync [seconds per speed]
-#include "BenchSpin.h"
-#include "PlaybackCell.h"
-#include "PlaybackCellPanel.h"
+#include "PlaybackBench.h"
 #include "core/CVMSApplication.h"
 
-#include <DornClient/DornClient.h>
-#include <KelBase/KelRefPtr.h>
-#include <KelCore/KelCore.h>
-#include <SightCore/IVMSList.h>
-#include <SightCore/VMSDataTypes.h>
 #include <SightInfra/RenderView.h>
-#include <test/DeviceWorldTest.h>
-#include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -40,22 +29,13 @@ extern "C" {
 namespace {
 
 const int Cells = 16;
-const int Fps = 10;
-const int SpanFrom = 9 * 3600;      // 09:00
-const int SpanTo = 11 * 3600;       // 11:00
-
-QDateTime Day()
-{
-    return QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0));
-}
-
-CKelTime At(int second)
-{
-    return CKelTime(Day().addSecs(second));
-}
-
 using BenchSpin::Spin;
 using BenchSpin::SpinUntil;
+using PlaybackBench::At;
+using PlaybackBench::Fps;
+using PlaybackBench::OpenPanel;
+using PlaybackBench::SpanFrom;
+using PlaybackBench::Stamps;
 
 // Counts the paints of each cell's picture that show a newer picture.
 class PaintCounter : public QObject
@@ -97,19 +77,6 @@ protected:
     }
 };
 
-QVector<qint64> Stamps(PlaybackCellPanel& panel, int n)
-{
-    QVector<qint64> out;
-    for (int i = 0; i < n; ++i) {
-        CKelTime t;
-        KEL_PLAYER p = panel.PlaybackCellAt(i)->Controller()->Player();
-        if (!p || KelPlayerGetPlaybackTime(p, &t) != 0 || t.IsEmpty())
-            return {};
-        out.append(t.GetTimeMS());
-    }
-    return out;
-}
-
 // Milliseconds from the seek until every cell shows the asked second.
 qint64 TimeSeek(PlaybackCellPanel& panel, int n, int second, int speed = 1)
 {
@@ -131,27 +98,6 @@ qint64 TimeSeek(PlaybackCellPanel& panel, int n, int second, int speed = 1)
         for (int i = 0; i < n; ++i)
             std::printf("  cell %d at the second after %lld ms\n", i, static_cast<long long>(firstAt[i]));
     return ok ? t.elapsed() : -1;
-}
-
-std::unique_ptr<PlaybackCellPanel> OpenPanel(int side, unsigned devId, int first)
-{
-    auto panel = std::make_unique<PlaybackCellPanel>(uint(side * side));
-    panel->resize(1280, 720);
-    panel->SetGridLayout(side, side, 1, side * side);
-    panel->show();
-    PlaybackRequests requests(side * side);
-    for (int i = 0; i < requests.size(); ++i) {
-        requests[i].deviceId = devId;
-        requests[i].channelIndex = unsigned(first + i);
-        requests[i].stream = 2;
-        requests[i].start = At(SpanFrom);
-        requests[i].end = At(SpanTo);
-    }
-    panel->OpenPlayback(requests);
-    const int n = side * side;
-    if (!SpinUntil([&] { return panel->GetWorkingCellCount() == n && !Stamps(*panel, n).isEmpty(); }, 60000))
-        std::printf("only %d of %d cells play after 60 s\n", panel->GetWorkingCellCount(), n);
-    return panel;
 }
 
 void Measure(PlaybackCellPanel& panel, int speed, int seconds, int seekSecond, qint64 oneCellSeekMs)
@@ -207,38 +153,9 @@ int main(int argc, char** argv)
         return 1;
     }
     CVMSApplication::GetInstance()->SetServerHandle(store.h);
-    DeviceWorldTest::Clear();
-    KelWorldDevice cam;
-    cam.name = QStringLiteral("bench recorder");
-    cam.port = DeviceWorldTest::FreePort();
-    cam.password = QStringLiteral("bench-pass-1");
-    cam.subWidth = 320;
-    cam.subHeight = 180;
-    cam.fps = Fps;
-    const qint64 day = Day().toSecsSinceEpoch();
-    for (int c = 1; c <= Cells; ++c) {
-        KelWorldChannel ch(QStringLiteral("Lane %1").arg(c));
-        ch.recordings = {{day + SpanFrom, day + SpanTo, KelWorldRecordType::Schedule}};
-        cam.channels << ch;
-    }
-    if (DeviceWorldTest::AddDevice(cam) != 0) {
-        std::fprintf(stderr, "simulator refused the device\n");
+    const unsigned devId = PlaybackBench::AddRecorder(store.h, Cells);
+    if (!devId)
         return 1;
-    }
-    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-    dev->SetName(cam.name);
-    dev->SetAddress(QStringLiteral("127.0.0.1"));
-    dev->SetIPPort(cam.port);
-    dev->SetUser(QStringLiteral("admin"));
-    dev->SetPwd(cam.password);
-    dev->SetProtocal(QStringLiteral("vesk"));
-    dev->SetEnabled(true);
-    dev->SetAddressMode(1);
-    DornCreateData(store.h, VMSCategory::Device, dev.Get());
-    const unsigned devId = dev->GetID();
-    DornTest::WaitDeviceState(store.h, devId, 28, 0, 20000);
-    auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    SpinUntil([&] { return DornGetVideoChnList(store.h, devId, channels.Get()) >= Cells; }, 20000);
 
     std::printf("16 synchronised playback cells of recorded sub streams (320x180, %d fps), %d s per speed\n", Fps, seconds);
     // The baseline: one cell alone seeks to a second of its span.
