@@ -1,12 +1,13 @@
 #pragma once
 
-// The playback benchmarks' shared set-up: a simulated recorder whose channels hold yesterday's
-// 09:00 to 11:00 in a store's device list, a playback panel opened on that span, and the
-// presented-frame stamps of its cells.
+// The playback benchmarks' shared set-up: a run's store with a simulated recorder whose channels
+// hold yesterday's 09:00 to 11:00, a playback panel opened on that span, and the presented-frame
+// stamps of its cells.
 
 #include "BenchSpin.h"
 #include "PlaybackCell.h"
 #include "PlaybackCellPanel.h"
+#include "core/CVMSApplication.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -15,12 +16,17 @@
 #include <SightCore/VMSDataTypes.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
+#include <test/DornTestStore.h>
 
 #include <QDateTime>
 #include <QVector>
 
 #include <cstdio>
 #include <memory>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace PlaybackBench {
 
@@ -114,5 +120,42 @@ inline unsigned AddRecorder(DORN_HANDLE store, int channelCount)
     BenchSpin::SpinUntil([&] { return DornGetVideoChnList(store, devId, channels.Get()) >= channelCount; }, 20000);
     return devId;
 }
+
+// The offscreen platform, unless the caller names one; before the application is made.
+inline void UseOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// One run, made after the application: the engine quiet and its cells' memory trim off, a store
+// of that name as the application's server, and a recorder of that many channels in it. devId is
+// 0 when the store or the simulator failed (said on stderr). The server and the simulated world
+// are cleared when the run ends.
+class Run
+{
+public:
+    Run(const char* storeName, int channelCount) : store(storeName)
+    {
+        av_log_set_level(AV_LOG_FATAL);
+        PlaybackCell::SetMemoryTrim([] {});
+        if (!store.ok()) {
+            std::fprintf(stderr, "store failed\n");
+            return;
+        }
+        CVMSApplication::GetInstance()->SetServerHandle(store.h);
+        devId = AddRecorder(store.h, channelCount);
+    }
+    ~Run()
+    {
+        CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+        DeviceWorldTest::Clear();
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    DornTestStore store;
+    unsigned devId = 0;
+};
 
 } // namespace PlaybackBench

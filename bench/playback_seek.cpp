@@ -9,18 +9,12 @@
 #include "TimeSeekThread.h"
 #include "core/CVMSApplication.h"
 
-#include <test/DornTestStore.h>
-
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 namespace {
 
@@ -102,20 +96,11 @@ void Print(const char* what, std::vector<qint64> v, qint64 baseline)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PlaybackBench::UseOffscreen();
     CVMSApplication app(argc, argv);
-    av_log_set_level(AV_LOG_FATAL);
     const int seeks = argc > 1 ? std::max(2, atoi(argv[1])) : 20;
-    PlaybackCell::SetMemoryTrim([] {});
-
-    DornTestStore store("Bench-Playback-Seek-1");
-    if (!store.ok()) {
-        std::fprintf(stderr, "store failed\n");
-        return 1;
-    }
-    CVMSApplication::GetInstance()->SetServerHandle(store.h);
-    const unsigned devId = PlaybackBench::AddRecorder(store.h, 4);
+    PlaybackBench::Run run("Bench-Playback-Seek-1", 4);
+    const unsigned devId = run.devId;
     if (!devId)
         return 1;
 
@@ -140,7 +125,5 @@ int main(int argc, char** argv)
         Print("4 cells in step", SeekLatencies(*panel, 4, true, seeks), firstFrame);
     }
     Spin(500);
-    CVMSApplication::GetInstance()->SetServerHandle(nullptr);
-    DeviceWorldTest::Clear();
     return 0;
 }

@@ -13,7 +13,6 @@
 #include "core/CVMSApplication.h"
 
 #include <SightInfra/RenderView.h>
-#include <test/DornTestStore.h>
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -21,10 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 namespace {
 
@@ -140,20 +135,11 @@ void Measure(PlaybackCellPanel& panel, int speed, int seconds, int seekSecond, q
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PlaybackBench::UseOffscreen();
     CVMSApplication app(argc, argv);
-    av_log_set_level(AV_LOG_FATAL);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    PlaybackCell::SetMemoryTrim([] {});
-
-    DornTestStore store("Bench-Playback-Sync-1");
-    if (!store.ok()) {
-        std::fprintf(stderr, "store failed\n");
-        return 1;
-    }
-    CVMSApplication::GetInstance()->SetServerHandle(store.h);
-    const unsigned devId = PlaybackBench::AddRecorder(store.h, Cells);
+    PlaybackBench::Run run("Bench-Playback-Sync-1", Cells);
+    const unsigned devId = run.devId;
     if (!devId)
         return 1;
 
@@ -175,7 +161,5 @@ int main(int argc, char** argv)
     Measure(*panel, 4, seconds, SpanFrom + 2400, oneCell);
     panel.reset();
     Spin(500);
-    CVMSApplication::GetInstance()->SetServerHandle(nullptr);
-    DeviceWorldTest::Clear();
     return 0;
 }
