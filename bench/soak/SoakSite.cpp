@@ -10,6 +10,7 @@
 #include "eventcenter/RealtimeEventStore.h"
 #include "eventcenter/VMSFacility.h"
 #include "preview/PagePreview.h"
+#include "support/WorldOfThisRun.h"
 
 #include <DevSimPorts.h>
 #include <DornClient/DornClient.h>
@@ -80,11 +81,7 @@ QString DataFolder(const char* program)
 }
 
 // A program of the site: ends with this process, also when this one dies.
-class Child : public QProcess
-{
-protected:
-    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
-};
+using Child = ChildProcess;
 
 // Runs the event loop until done() or ms passed.
 bool RunUntil(const std::function<bool()>& done, int ms)
@@ -111,18 +108,14 @@ QString GroupMessage(unsigned group)
 // recording services and the cloud stand-in are left out.
 QJsonArray SiteWorld(const QString& shipped)
 {
-    QFile f(shipped);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonArray devices = QJsonDocument::fromJson(f.readAll()).object().value(QLatin1String("devices")).toArray();
-    QRandomGenerator* r = QRandomGenerator::global();
-    const QString net = QStringLiteral("127.%1.%2.").arg(r->bounded(1, 255)).arg(r->bounded(256));
+    QStringList addresses;
+    const QJsonArray devices =
+        QJsonDocument::fromJson(WorldOfThisRun(shipped, &addresses)).object().value(QLatin1String("devices")).toArray();
     QJsonArray out;
     for (const QJsonValue& v : devices) {
         QJsonObject d = v.toObject();
         if (d.value(QLatin1String("type")).toInt() == 5)
             continue;
-        d.insert(QStringLiteral("address"), net + QString::number(out.size() + 2));
         d.insert(QStringLiteral("protocol"), QStringLiteral("vesk"));
         d.remove(QLatin1String("onvifPort"));
         d.remove(QLatin1String("events"));
