@@ -20,6 +20,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include "support/AppStore.h"
+#include "support/UiLatency.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -291,10 +292,13 @@ private slots:
         // Deleting the 16th leaves 15 in the tree and the kept list.
         const QModelIndex last = page().LibraryModel()->index(15, 0, page().LibraryModel()->index(0, 0));
         page().DeleteLibrary(last);
+        waitIdle();
         QCOMPARE(page().Task().LibraryCount(), 15);
         QCOMPARE(treeRows().size(), 15);
-        for (int i = 0; i < 20 && page().Task().LibraryCount() > 4; ++i)
+        for (int i = 0; i < 20 && page().Task().LibraryCount() > 4; ++i) {
             page().DeleteLibrary(page().LibraryModel()->index(4, 0, page().LibraryModel()->index(0, 0)));
+            waitIdle();
+        }
         QCOMPARE(treeRows(), (QStringList{"Residents(3)", "Staff(1)", "NewLibrary1(0)", "NewLibrary3(0)"}));
     }
 
@@ -324,6 +328,7 @@ private slots:
         ResetNotice();
         const int requests = page().RequestCount();
         QCOMPARE(page().RenameLibrary(text, i), code);
+        waitIdle();
         QCOMPARE(page().RequestCount(), requests + (sent ? 1 : 0));
         QCOMPARE(Last().text, toast.isEmpty() ? QStringLiteral("-") : toast);
         QCOMPARE(LprPLibModel::NodeOf(i)->GetName().ToQString(), code == 0 ? text : before);
@@ -364,6 +369,7 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(LprPLibModel::NodeOf(staff)->GetName().ToQString(), QStringLiteral("Crew"));
         QCOMPARE(page().RenameLibrary(QStringLiteral("Staff"), staff), 0);
+        waitIdle();
     }
 
     void filterPattern_data()
@@ -431,6 +437,7 @@ private slots:
         chooseDevice("NVR-Lobby");
         clickLibrary("Residents");
         page().DeletePlate(plates().indexOf("X12AB"));
+        waitIdle();
         QCOMPARE(plates(), (QStringList{"K9257A", "B4711X", "AB12CD", "AB9"}));
         QCOMPARE(treeRows().first(), QStringLiteral("Residents(4)"));
         page().PlateModel()->SetRowChecked(plates().indexOf("K9257A"), true);
@@ -451,9 +458,11 @@ private slots:
         QCOMPARE(treeRows().first(), QStringLiteral("Residents(4)"));
         // Deleting the current library empties the table and leaves no library current.
         page().DeleteLibrary(libraryIndex("NewLibrary1"));
+        waitIdle();
         QCOMPARE(plates().size(), 4);
         clickLibrary("NewLibrary3");
         page().DeleteLibrary(libraryIndex("NewLibrary3"));
+        waitIdle();
         QCOMPARE(plates().size(), 0);
         QCOMPARE(page().LibraryModel()->CurrentLibraryId(), 0);
     }
@@ -562,6 +571,66 @@ private slots:
         QCOMPARE(rowsOf(), exported);
         page().Task().ReleaseImportRecords();
         page().DeleteLibrary(libraryIndex(target));
+        waitIdle();
+    }
+
+    // Library and plate changes on a recorder that stopped answering: the UI thread goes on
+    // while the device holds the request, and the change shows once it answers.
+    void changesWaitOffTheUiThread_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("add library") << "add";
+        QTest::newRow("rename library") << "rename";
+        QTest::newRow("delete library") << "delete";
+        QTest::newRow("delete plate") << "plate";
+    }
+    void changesWaitOffTheUiThread()
+    {
+        QFETCH(QString, change);
+        chooseDevice("NVR-Lobby");
+        if (change == "delete") {
+            page().AddLibrary();
+            waitIdle();
+        } else if (change == "plate") {
+            clickLibrary("Staff");
+            addPlate("FRZ1");
+        }
+        const int libraries = page().Task().LibraryCount();
+        const QString last = page().DeviceNode()->ChildAt(page().DeviceNode()->ChildCount() - 1)->GetName().ToQString();
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, "/cgi-bin/platelib", true));
+        auto release = qScopeGuard([this] { DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, "/cgi-bin/platelib", false); });
+        UiLatencyProbe probe;
+        probe.Start();
+        if (change == "add")
+            page().AddLibrary();
+        else if (change == "rename")
+            QCOMPARE(page().RenameLibrary(QStringLiteral("Crew"), libraryIndex("Staff")), 0);
+        else if (change == "delete")
+            page().DeleteLibrary(libraryIndex(last));
+        else
+            page().DeletePlate(plates().indexOf("FRZ1"));
+        QTRY_VERIFY(DeviceWorldTest::HeldCgi(m_nvr.address, m_nvr.port) > 0);
+        QTest::qWait(20);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(page().Busy());
+        release.dismiss();
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, "/cgi-bin/platelib", false));
+        waitIdle();
+        if (change == "add") {
+            QCOMPARE(page().Task().LibraryCount(), libraries + 1);
+            page().DeleteLibrary(libraryIndex(page().DeviceNode()->ChildAt(libraries)->GetName().ToQString()));
+            waitIdle();
+        } else if (change == "rename") {
+            QVERIFY(libraryIndex("Crew").isValid());
+            QCOMPARE(page().RenameLibrary(QStringLiteral("Staff"), libraryIndex("Crew")), 0);
+            waitIdle();
+        } else if (change == "delete") {
+            QCOMPARE(page().Task().LibraryCount(), libraries - 1);
+            QVERIFY(!libraryIndex(last).isValid());
+        } else {
+            QVERIFY(!plates().contains("FRZ1"));
+        }
     }
 
     // Files that cannot be read: the failure toast with the reader's code; nothing is sent. The

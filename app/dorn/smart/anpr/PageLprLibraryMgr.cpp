@@ -419,7 +419,13 @@ bool PageLprLibraryMgr::Busy() const
 void PageLprLibraryMgr::Queue(QWidget* widget, std::function<void()> prepare, int (PageLprLibraryMgr::*work)(void*),
                               bool reload, void (PageLprLibraryMgr::*done)(int))
 {
-    m_pending.push_back(Run{widget, std::move(prepare), work, reload, done});
+    QueueThen(widget, std::move(prepare), work, reload, [this, done](int result) { (this->*done)(result); });
+}
+
+void PageLprLibraryMgr::QueueThen(QWidget* widget, std::function<void()> prepare, int (PageLprLibraryMgr::*work)(void*),
+                                  bool reload, std::function<void(int)> done)
+{
+    m_pending.push_back(Run{widget, std::move(prepare), work, reload, std::move(done)});
     if (!m_busy)
         StartNext();
 }
@@ -442,7 +448,7 @@ void PageLprLibraryMgr::StartNext()
     const auto done = run.done;
     connect(m_busy, &INFRA::BusyLoading::returned, this, [this, done](int result) {
         m_busy = nullptr;
-        (this->*done)(result);
+        done(result);
         StartNext();
     });
 }
@@ -572,10 +578,10 @@ QString PageLprLibraryMgr::NextLibraryName(const QStringList& names)
     return QString();
 }
 
-int PageLprLibraryMgr::RunLibraryDirect()
+int PageLprLibraryMgr::RunLibraryTask(void*)
 {
     ++m_requests;
-    return m_task.RunLibraryOp(SelectedDevice());
+    return m_task.RunLibraryOp(m_runDevice.Get());
 }
 
 void PageLprLibraryMgr::AddLibrary()
@@ -595,14 +601,20 @@ void PageLprLibraryMgr::AddLibrary()
     const QString name = NextLibraryName(names);
     if (name.isEmpty())
         return;
-    m_task.libraryRequest->operation = LprLibReq::Add;
-    PutText(m_task.libraryRequest->name, sizeof m_task.libraryRequest->name, name);
-    const int rc = RunLibraryDirect();
-    if (rc != 0) {
-        FailureToast(rc);
-        return;
-    }
-    OnDeviceChanged(m_deviceCombo->currentIndex());
+    QueueThen(
+        this,
+        [this, name] {
+            m_task.libraryRequest->operation = LprLibReq::Add;
+            PutText(m_task.libraryRequest->name, sizeof m_task.libraryRequest->name, name);
+        },
+        &PageLprLibraryMgr::RunLibraryTask, false,
+        [this](int rc) {
+            if (rc != 0) {
+                FailureToast(rc);
+                return;
+            }
+            OnDeviceChanged(m_deviceCombo->currentIndex());
+        });
 }
 
 void PageLprLibraryMgr::DeleteLibrary(const QModelIndex& index)
@@ -611,22 +623,31 @@ void PageLprLibraryMgr::DeleteLibrary(const QModelIndex& index)
     if (!node || m_busy || !Confirm())
         return;
     const int id = node->GetLibraryId();
-    m_task.libraryRequest->operation = LprLibReq::Delete;
-    m_task.libraryRequest->library = id;
-    const int rc = RunLibraryDirect();
-    if (rc != 0) {
-        FailureToast(rc);
-        return;
-    }
-    m_task.RemoveLibrary(id);
-    m_libModel->RemoveNode(index);
-    if (IVMSDataPLIB* device = DeviceNode())
-        device->SetPlateCount(m_task.LibraryCount());
-    if (m_libModel->CurrentLibraryId() == id) {
-        ClearPlates();
-        m_libModel->SetCurrentLibraryId(0);
-        m_tree->clearSelection();
-    }
+    const QPersistentModelIndex row(index);
+    QueueThen(
+        this,
+        [this, id] {
+            m_task.libraryRequest->operation = LprLibReq::Delete;
+            m_task.libraryRequest->library = id;
+        },
+        &PageLprLibraryMgr::RunLibraryTask, false,
+        [this, id, row](int rc) {
+            if (rc != 0) {
+                FailureToast(rc);
+                return;
+            }
+            m_task.RemoveLibrary(id);
+            // The tree may have been filled again meanwhile: its row goes only if it is still there.
+            if (row.isValid() && LprPLibModel::NodeOf(row) && LprPLibModel::NodeOf(row)->GetLibraryId() == id)
+                m_libModel->RemoveNode(row);
+            if (IVMSDataPLIB* device = DeviceNode())
+                device->SetPlateCount(m_task.LibraryCount());
+            if (m_libModel->CurrentLibraryId() == id) {
+                ClearPlates();
+                m_libModel->SetCurrentLibraryId(0);
+                m_tree->clearSelection();
+            }
+        });
 }
 
 int PageLprLibraryMgr::RenameLibrary(const QString& text, const QModelIndex& index)
@@ -663,19 +684,29 @@ int PageLprLibraryMgr::RenameLibrary(const QString& text, const QModelIndex& ind
         FailureToast(-1);
         return -1;
     }
-    m_task.libraryRequest->operation = LprLibReq::Update;
-    m_task.libraryRequest->library = node->GetLibraryId();
-    PutText(m_task.libraryRequest->name, sizeof m_task.libraryRequest->name, text);
-    const int rc = RunLibraryDirect();
-    if (rc == 0)
-        m_libModel->setData(index, text, Qt::EditRole);
-    else if (rc == -1000)
-        warn(tr("K9743_ANPR_lengthnote").arg(32));
-    else if (rc == -2000)
-        warn(tr("K9742_ANPR_PlatenameNote"));
-    else
-        FailureToast(rc);
-    return rc;
+    const int id = node->GetLibraryId();
+    const QPersistentModelIndex row(index);
+    QueueThen(
+        this,
+        [this, id, text] {
+            m_task.libraryRequest->operation = LprLibReq::Update;
+            m_task.libraryRequest->library = id;
+            PutText(m_task.libraryRequest->name, sizeof m_task.libraryRequest->name, text);
+        },
+        &PageLprLibraryMgr::RunLibraryTask, false,
+        [this, id, row, text, warn](int rc) {
+            if (rc == 0) {
+                if (row.isValid() && LprPLibModel::NodeOf(row) && LprPLibModel::NodeOf(row)->GetLibraryId() == id)
+                    m_libModel->setData(row, text, Qt::EditRole);
+            } else if (rc == -1000) {
+                warn(tr("K9743_ANPR_lengthnote").arg(32));
+            } else if (rc == -2000) {
+                warn(tr("K9742_ANPR_PlatenameNote"));
+            } else {
+                FailureToast(rc);
+            }
+        });
+    return 0;
 }
 
 // --- Plates ------------------------------------------------------------------------------
@@ -849,23 +880,40 @@ void PageLprLibraryMgr::DeletePlate(int sourceRow)
     const int library = m_libModel->CurrentLibraryId();
     if (!plate || library <= 0 || m_busy || !Confirm())
         return;
-    m_task.PrepareOp(LprPlateDelete);
-    m_task.deleteRequest->libraryId = library;
-    m_task.deleteRequest->count = 1;
-    m_task.deleteRequest->rowPlateId = plate->GetPlateKey();
-    m_task.deleteRequest->items[0].plateId = plate->GetPlateKey();
-    m_task.deleteRequest->items[0].sequence = 1;
-    PutText(m_task.deleteRequest->items[0].plate, sizeof m_task.deleteRequest->items[0].plate, plate->GetPlate().ToQString());
-    ++m_requests;
-    if (m_task.RunPlateOp(SelectedDevice()) != 0)
-        return;
-    m_plateModel->OnDelete(sourceRow);
-    m_libModel->UpdatePlateCount(true, -1);
-    m_tree->viewport()->update();
-    if (m_plateModel->GetRowCount() == 0)
-        ClearPlates();
-    else
-        OnPlateCheckChanged();
+    const auto key = plate->GetPlateKey();
+    const QString text = plate->GetPlate().ToQString();
+    QueueThen(
+        this,
+        [this, library, key, text] {
+            m_task.PrepareOp(LprPlateDelete);
+            m_task.deleteRequest->libraryId = library;
+            m_task.deleteRequest->count = 1;
+            m_task.deleteRequest->rowPlateId = key;
+            m_task.deleteRequest->items[0].plateId = key;
+            m_task.deleteRequest->items[0].sequence = 1;
+            PutText(m_task.deleteRequest->items[0].plate, sizeof m_task.deleteRequest->items[0].plate, text);
+        },
+        &PageLprLibraryMgr::RunPlateTask, false,
+        [this, library, key](int rc) {
+            if (rc != 0 || m_libModel->CurrentLibraryId() != library)
+                return;
+            // The row of the plate now: the table may have changed while the device answered.
+            int row = -1;
+            for (int r = 0; r < m_plateModel->GetRowCount() && row < 0; ++r) {
+                auto* p = dynamic_cast<IVMSDataVLM*>(m_plateModel->GetRowData(r));
+                if (p && p->GetPlateKey() == key)
+                    row = r;
+            }
+            if (row < 0)
+                return;
+            m_plateModel->OnDelete(row);
+            m_libModel->UpdatePlateCount(true, -1);
+            m_tree->viewport()->update();
+            if (m_plateModel->GetRowCount() == 0)
+                ClearPlates();
+            else
+                OnPlateCheckChanged();
+        });
 }
 
 QList<IVMSDataVLM*> PageLprLibraryMgr::CheckedShownPlates() const

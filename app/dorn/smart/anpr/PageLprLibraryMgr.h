@@ -125,13 +125,16 @@ private:
     void FillPlateTable();
     void FailureToast(int code);
     bool Confirm();
-    int RunLibraryDirect();
+    // The library request the run's prepare filled, on the worker.
+    int RunLibraryTask(void*);
     // The rows to delete or export: checked and shown, in model order.
     QList<IVMSDataVLM*> CheckedShownPlates() const;
     // Runs work on the busy worker over widget, then done with its result on the UI thread; a
     // run asked for while another runs waits for it.
     void Queue(QWidget* widget, std::function<void()> prepare, int (PageLprLibraryMgr::*work)(void*), bool reload,
                void (PageLprLibraryMgr::*done)(int));
+    void QueueThen(QWidget* widget, std::function<void()> prepare, int (PageLprLibraryMgr::*work)(void*), bool reload,
+                   std::function<void(int)> done);
     void StartNext();
     int RunDialog(QDialog* dialog);
     // The rows an import file gave (read off the UI thread): checked and sent to the device.
@@ -143,7 +146,7 @@ private:
         std::function<void()> prepare;
         int (PageLprLibraryMgr::*work)(void*);
         bool reload;
-        void (PageLprLibraryMgr::*done)(int);
+        std::function<void(int)> done;
     };
 
     LprLibTask m_task;
