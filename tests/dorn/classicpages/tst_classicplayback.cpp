@@ -9,6 +9,7 @@
 // search panel and its search manager (workers, their fixed pause and all).
 
 #include "support/ProgramDir.h"
+#include "support/UiLatency.h"
 #include "support/ShotDir.h"
 #include "CDisplayManager.h"
 #include "PageImageViewer.h"
@@ -919,6 +920,8 @@ private slots:
         const int tasks = taskCount();
         const int boxes = INFRA::MessageBox::ShownCount();
         page.CutSelectedWindow();
+        // The device search runs on the page's busy worker.
+        QTRY_VERIFY(!page.CutSearching());
         QCOMPARE(INFRA::MessageBox::ShownCount() - boxes, warning.isEmpty() ? 0 : 1);
         if (!warning.isEmpty())
             QCOMPARE(INFRA::MessageBox::LastText(), warning);
@@ -1294,6 +1297,36 @@ private slots:
                      qPrintable(files.GetAt(i)->GetUri().ToQString().section(QLatin1Char('@'), -1)));
             QVERIFY(CKelTime::Compare(files.GetAt(i)->GetTimeS(), At(13)) >= 0);
         }
+    }
+
+    // A cut of a device that holds its answer: the UI thread goes on while the device searches,
+    // and the download is queued once it answers.
+    void cutSearchWaitsOffTheUiThread()
+    {
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        CDisplayManager* m = page.DisplayManager();
+        m->SetWindowChannel(0, 1, 1, int(m_iotDev), 2);
+        m->SetSelectedWindow(0);
+        *m->GetClipStart() = At(12);
+        *m->GetClipEnd() = At(15);
+        std::unique_ptr<QTimer> watch(OnClipDialog([](RecordClipDialog* d) { d->OnConfirm(); }));
+        QVERIFY(DeviceWorldTest::HoldCgi(m_iot.address, m_iot.port, "/cgi-bin/mediasearch", true));
+        auto release = qScopeGuard([this] { DeviceWorldTest::HoldCgi(m_iot.address, m_iot.port, "/cgi-bin/mediasearch", false); });
+        const int tasks = taskCount();
+        UiLatencyProbe probe;
+        probe.Start();
+        page.CutSelectedWindow();
+        QTRY_VERIFY(DeviceWorldTest::HeldCgi(m_iot.address, m_iot.port) > 0);
+        QTest::qWait(20);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QCOMPARE(taskCount(), tasks);
+        release.dismiss();
+        QVERIFY(DeviceWorldTest::HoldCgi(m_iot.address, m_iot.port, "/cgi-bin/mediasearch", false));
+        QTRY_COMPARE(taskCount(), tasks + 1);
+        DownloadRecManager::GetInstance()->StopDown(int(m_iotDev), 2, 0, 0);
+        DownloadRecManager::GetInstance()->DelTask(int(m_iotDev), 2, 0);
     }
 
     // ---- the record search panel on the page ----

@@ -155,6 +155,10 @@ public:
     void CutSelectedWindow();
     // The record files of the window's channel within the cut range (a device search).
     void getCutFileList(int window, CKelFileDescList& list);
+    // That search, with what it needs taken from the window now; it reaches the device when
+    // called, on any thread. Empty when there is nothing to search.
+    std::function<void(CKelFileDescList&)> CutSearchOf(int window);
+    bool CutSearching() const { return m_cutBusy != nullptr; }
     RecordClipRange& ClipRange() { return *m_clipRange; }
     // The cut folder: the record folder of the file-save options + "/Cut", or "c:/Record/Cut/"
     // when that is empty (on this platform a folder of that name under the current folder).
@@ -347,6 +351,8 @@ private:
     RecordSearch* m_recordSearch = nullptr;
     QWidget* m_smartColumn = nullptr;
     QPointer<QWidget> m_smartBusy;
+    // The cut's device search while it runs.
+    QPointer<QWidget> m_cutBusy;
     bool m_fullScreen = false;
     INFRA::FisheyeWnd* m_fisheye = nullptr;
     SysConfig* m_settingWindow = nullptr;

@@ -23,6 +23,7 @@
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
@@ -174,41 +175,56 @@ void PagePlayback::CutSelectedWindow()
         INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr"));
         return;
     }
-    // The queue copies the files; the list stays ours and goes at the end of the call.
-    auto files = std::make_unique<CKelFileDescList>(true);
-    getCutFileList(window, *files);
-    DownloadRecManager* queue = DownloadRecManager::GetInstance();
-    if (queue->AddSingleTask(files.get(), devId, channel, format, 1) < 0) {
-        // Nothing was queued (no recordings in the span): starting "the next waiting task"
-        // would start someone else's download.
-        INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr"));
-        return;
-    }
-    if (!queue->HasRunningTask() && queue->StartDown(devId, unsigned(channel), target.constData(), key.constData(), 0) < 0) {
-        INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr"));
-        return;
-    }
-    emit signalDownLoadStar(long(devId), uint(channel), target.constData(), key.constData());
+    // The device is searched on the busy worker; the queue copies the files, and the list goes
+    // with the last of the two that hold it.
+    const auto search = CutSearchOf(window);
+    auto files = std::make_shared<CKelFileDescList>(true);
+    INFRA::BusyLoading* busy = INFRA::BusyLoading::run(this, [search, files] {
+        if (search)
+            search(*files);
+        return 0;
+    });
+    m_cutBusy = busy;
+    connect(busy, &INFRA::BusyLoading::returned, this, [this, files, devId, channel, format, target, key](int) {
+        DownloadRecManager* queue = DownloadRecManager::GetInstance();
+        if (queue->AddSingleTask(files.get(), devId, channel, format, 1) < 0) {
+            // Nothing was queued (no recordings in the span): starting "the next waiting task"
+            // would start someone else's download.
+            INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr"));
+            return;
+        }
+        if (!queue->HasRunningTask() && queue->StartDown(devId, unsigned(channel), target.constData(), key.constData(), 0) < 0) {
+            INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr"));
+            return;
+        }
+        emit signalDownLoadStar(long(devId), uint(channel), target.constData(), key.constData());
+    });
 }
 
 void PagePlayback::getCutFileList(int window, CKelFileDescList& list)
 {
+    if (const auto search = CutSearchOf(window))
+        search(list);
+}
+
+std::function<void(CKelFileDescList&)> PagePlayback::CutSearchOf(int window)
+{
     VMSDataPBGrid* record = m_display ? m_display->GetWindowData(window) : nullptr;
     if (!record)
-        return;
+        return {};
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
     if (DornGetDev(Handle(), unsigned(record->GetDevID()), dev.Get()) != 0)
-        return;
-    IKelFSSearchParam request(1);
-    request.SetMediaType(1);
-    request.SetRecordType(0xFFFF);
-    request.SetStreamType(0);
-    request.SetTimeS(m_clipRange->GetStartTime());
-    request.SetTimeE(m_clipRange->GetEndTime());
+        return {};
+    auto request = std::make_shared<IKelFSSearchParam>(1);
+    request->SetMediaType(1);
+    request->SetRecordType(0xFFFF);
+    request->SetStreamType(0);
+    request->SetTimeS(m_clipRange->GetStartTime());
+    request->SetTimeE(m_clipRange->GetEndTime());
     const int channel = record->GetChanIndex();
     // Channels 1..128 have a bit; a higher one searches none.
     if (channel >= 1 && channel <= 128)
-        request.AddChannel(0, channel);
+        request->AddChannel(0, channel);
     const QByteArray key = dev->GetAccessKey().toUtf8();
 
     // Where the window was searched: its window search's location, else the panel's.
@@ -220,32 +236,29 @@ void PagePlayback::getCutFileList(int window, CKelFileDescList& list)
         location = m_recordSearch->GetSearchLocation();
 
     if (location == RecordSearch::RecordingServers) {
-        CKelString url;
-        if (DornRECGetDeviceURL(Handle(), unsigned(record->GetDevID()), url) != 0 || url.IsEmpty())
-            return;
-        request.AddCUID(dev->GetCUID(channel).left(20).toUtf8().constData());
-        KelMediaSearch(url.GetBuffer(), &request, &list, 0, key.constData(), key.constData());
-        return;
+        CKelString found;
+        if (DornRECGetDeviceURL(Handle(), unsigned(record->GetDevID()), found) != 0 || found.IsEmpty())
+            return {};
+        request->AddCUID(dev->GetCUID(channel).left(20).toUtf8().constData());
+        const QByteArray url(found.GetBuffer());
+        return [url, request, key](CKelFileDescList& list) {
+            KelMediaSearch(url.constData(), request.get(), &list, 0, key.constData(), key.constData());
+        };
     }
     // The device's own recordings: its CGI for an IoT device (the window's channel), an ONVIF
     // record search, or the engine's search.
-    if (dev->IsIOTDev()) {
-        DeviceRecordSearch::SearchIot(dev.Get(), &request, &list);
-        return;
-    }
-    if (dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0) {
-        DeviceRecordSearch::SearchOnvif(dev.Get(), &request, &list);
-        return;
-    }
+    if (dev->IsIOTDev())
+        return [dev, request](CKelFileDescList& list) { DeviceRecordSearch::SearchIot(dev.Get(), request.get(), &list); };
+    if (dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0)
+        return [dev, request](CKelFileDescList& list) { DeviceRecordSearch::SearchOnvif(dev.Get(), request.get(), &list); };
     const QByteArray url = dev->GetDeviceURL().toUtf8();
     if (url.isEmpty())
-        return;
-    const QByteArray user = dev->GetUser().toUtf8();
-    const QByteArray password = dev->GetPwd().toUtf8();
-    if (!key.isEmpty())
-        KelMediaSearch(url.constData(), &request, &list, 0, key.constData(), key.constData());
-    else
-        KelMediaSearch(url.constData(), &request, &list, 0, user.constData(), password.constData());
+        return {};
+    const QByteArray user = key.isEmpty() ? dev->GetUser().toUtf8() : key;
+    const QByteArray password = key.isEmpty() ? dev->GetPwd().toUtf8() : key;
+    return [url, request, user, password](CKelFileDescList& list) {
+        KelMediaSearch(url.constData(), request.get(), &list, 0, user.constData(), password.constData());
+    };
 }
 
 // --- Snapshot -----------------------------------------------------------------------------------
