@@ -16,14 +16,15 @@ namespace {
 // Tabs of bar narrower than their whole text asks for (the bar elides or clips it there).
 QStringList CutTabs(QTabBar* bar)
 {
-    // The size a tab asks for is the bar's own measure of its whole text beside its buttons.
+    // The size a tab asks for is the bar's own measure of its whole text beside its buttons. The
+    // measure is protected: a member pointer taken through a subclass reaches it on the bar itself.
     struct Measure : QTabBar
     {
-        using QTabBar::tabSizeHint;
+        static QSize Hint(const QTabBar* of, int index) { return (of->*(&Measure::tabSizeHint))(index); }
     };
     QStringList cut;
     for (int i = 0; i < bar->count(); ++i) {
-        const int need = static_cast<const Measure*>(bar)->tabSizeHint(i).width();
+        const int need = Measure::Hint(bar, i).width();
         if (bar->tabRect(i).width() < need)
             cut << QStringLiteral("\"%1\" (%2 > %3)").arg(bar->tabText(i)).arg(need).arg(bar->tabRect(i).width());
     }
