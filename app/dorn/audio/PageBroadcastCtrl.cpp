@@ -2,6 +2,7 @@
 #include "audio/PageBroadcastCtrl.h"
 
 #include "audio/AudioVolumeCtrl.h"
+#include "audio/BroadcastQueue.h"
 #include "core/VMSAppEvent.h"
 
 #include <DornClient/DornClient.h>
@@ -142,9 +143,13 @@ PageBroadcastCtrl::PageBroadcastCtrl(int pageId, QWidget* parent)
 
 PageBroadcastCtrl::~PageBroadcastCtrl()
 {
-    // Detaching waits for a notice being delivered; none runs after it.
+    // Detaching waits for a notice being delivered; none runs after it. The devices are told on
+    // their queues; the tab does not wait for them.
     KelBroadcastDetach(m_callback.get(), &IKelCallback::OnSignal);
-    KelBroadcastStopAll();
+    ++*m_round;
+    for (auto it = m_sent.cbegin(); it != m_sent.cend(); ++it)
+        PostStop(it.key(), it.value());
+    m_sent.clear();
     if (m_broadcasting)
         VMSUtility::SetBroadcast(false);
     m_model->SetupModelData(nullptr);
@@ -517,6 +522,9 @@ void PageBroadcastCtrl::OnBtnBcClicked()
 void PageBroadcastCtrl::StartAll()
 {
     KelBroadcastAttach(m_callback.get(), &IKelCallback::OnSignal);
+    // A new round: answers still to come of an earlier one are dropped.
+    ++*m_round;
+    m_waiting.clear();
     bool refused = false;
     for (int r = 0; r < m_model->GetRowCount(); ++r) {
         auto* row = static_cast<IVMSDataBC*>(m_model->GetRowData(r));
@@ -532,7 +540,7 @@ void PageBroadcastCtrl::StartAll()
             refused = true;
             continue;
         }
-        if (StartChannel(row) != 0)
+        if (!StartChannel(row))
             row->SetState(IVMSDataBC::Failed);
     }
     if (refused)
@@ -573,30 +581,76 @@ bool PageBroadcastCtrl::ChannelUrl(IVMSData* channel, QByteArray* url, QByteArra
     return true;
 }
 
-int PageBroadcastCtrl::StartChannel(IVMSDataBC* row)
+bool PageBroadcastCtrl::StartChannel(IVMSDataBC* row)
 {
     if (!row)
-        return -1;
+        return false;
     QByteArray url, key;
     QString address;
     int port = 0;
     if (!ChannelUrl(row->GetChannel(), &url, &key, &address, &port))
-        return -1;
+        return false;
     row->SetEndpoint(address, port);
-    return KelBroadcastStart(url.constData(), key.constData(), key.constData(), key.constData());
+    const QString device = QStringLiteral("%1:%2").arg(address).arg(port);
+    const quint64 ticket = ++m_nextTicket;
+    const int round = m_round->load();
+    m_waiting[ticket] = KelRefPtr<IVMSDataBC>::Retain(row);
+    m_sent.insert(url, device);
+    std::shared_ptr<const std::atomic<int>> current = m_round;
+    BroadcastQueue::Instance()->Post(
+        device,
+        [current, round, url, key] {
+            // A start of a round that ended while it waited does not reach the device.
+            if (current->load() != round)
+                return int(KelMediaError::BadParameter);
+            return KelBroadcastStart(url.constData(), key.constData(), key.constData(), key.constData());
+        },
+        this, [this, ticket, round](int rc) { OnStartAnswer(ticket, round, rc); });
+    return true;
+}
+
+void PageBroadcastCtrl::OnStartAnswer(quint64 ticket, int round, int rc)
+{
+    const auto it = m_waiting.find(ticket);
+    if (it == m_waiting.end())
+        return;
+    const KelRefPtr<IVMSDataBC> row = it->second;
+    m_waiting.erase(it);
+    if (round != m_round->load() || !m_broadcasting)
+        return;
+    qCDebug(lcBroadcast) << "start of row" << row->GetID() << "answered" << rc;
+    // A start that went through waits for the device's report ("in use" or its refusal).
+    if (rc != 0) {
+        row->SetState(IVMSDataBC::Failed);
+        m_table->viewport()->update();
+    }
+}
+
+void PageBroadcastCtrl::PostStop(const QByteArray& url, const QString& device)
+{
+    BroadcastQueue::Instance()->Post(device, [url] { return KelBroadcastStop(url.constData()); }, nullptr, {}, true);
 }
 
 void PageBroadcastCtrl::StopChannel(IVMSData* channel)
 {
     QByteArray url, key;
-    if (ChannelUrl(channel, &url, &key, nullptr, nullptr))
-        KelBroadcastStop(url.constData());
+    if (!ChannelUrl(channel, &url, &key, nullptr, nullptr))
+        return;
+    const auto it = m_sent.find(url);
+    if (it == m_sent.end())
+        return;
+    PostStop(url, it.value());
+    m_sent.erase(it);
 }
 
 void PageBroadcastCtrl::StopAll()
 {
     KelBroadcastDetach(m_callback.get(), &IKelCallback::OnSignal);
-    KelBroadcastStopAll();
+    ++*m_round;
+    m_waiting.clear();
+    for (auto it = m_sent.cbegin(); it != m_sent.cend(); ++it)
+        PostStop(it.key(), it.value());
+    m_sent.clear();
     for (IVMSData* d : m_rows->GetTable())
         static_cast<IVMSDataBC*>(d)->SetState(IVMSDataBC::Idle);
     m_table->viewport()->update();
@@ -634,6 +688,9 @@ int PageBroadcastCtrl::OnBroadcastNotice(void* context, unsigned code, void* p1,
 void PageBroadcastCtrl::OnDeviceReport(const QByteArray& text, const QString& address, int port)
 {
     qCDebug(lcBroadcast) << "device report" << address << port << text;
+    // A report that comes after the end of the broadcast is of no row's start.
+    if (!m_broadcasting)
+        return;
     ParseResult(text);
     ApplyResult(address, port);
     ClearResults();

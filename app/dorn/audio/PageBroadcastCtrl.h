@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QVector>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -30,7 +31,10 @@ class TableHeaderView;
 // Broadcast tab of the audio page: channels checked in the device tree go into the broadcast
 // list; one button sends the computer's microphone to every listed channel through the media
 // engine, and each row shows what its device reported. Excludes two-way talk. UI thread only,
-// except the engine's notice, which only forwards its text to the UI thread.
+// except the engine's notice, which only forwards its text to the UI thread. The devices are
+// logged in to and told of the end on the broadcast queue's workers: a row is pending until its
+// device answers, and the answers of a broadcast that was stopped (or started again) meanwhile
+// are dropped.
 class PageBroadcastCtrl : public INFRA::PageBase, public DornDispatcher
 {
     Q_OBJECT
@@ -52,6 +56,8 @@ public:
     void StopBroadcast();
     bool IsBroadcasting() const { return m_broadcasting; }
     bool IsMicMuted() const { return m_micMuted; }
+    // Starts of rows whose device has not answered yet.
+    int StartsWaiting() const { return int(m_waiting.size()); }
 
     void AddChannel(IVMSData* channel);
     void RemoveChannel(IVMSData* channel);
@@ -94,8 +100,12 @@ private:
     void BuildForm();
     void StartAll();
     void StopAll();
-    int StartChannel(IVMSDataBC* row);
+    // Posts the row's start to its device's queue; false (nothing posted) when the channel
+    // cannot take a broadcast.
+    bool StartChannel(IVMSDataBC* row);
+    void OnStartAnswer(quint64 ticket, int round, int rc);
     void StopChannel(IVMSData* channel);
+    void PostStop(const QByteArray& url, const QString& device);
     // The engine URL and key of a channel's broadcast; false when the channel cannot take one.
     bool ChannelUrl(IVMSData* channel, QByteArray* url, QByteArray* key, QString* address, int* port) const;
     void RenumberAndReset();
@@ -111,6 +121,14 @@ private:
     ResultMap m_videoResults;
     ResultMap m_ipsResults;
     std::unique_ptr<IKelCallback> m_callback;
+    // The broadcast round: a start or a stop of the whole list begins a new one. The workers read
+    // it to skip the starts of an older round that still wait.
+    std::shared_ptr<std::atomic<int>> m_round = std::make_shared<std::atomic<int>>(0);
+    // Rows whose start was posted, by ticket, until the answer comes.
+    std::map<quint64, KelRefPtr<IVMSDataBC>> m_waiting;
+    quint64 m_nextTicket = 0;
+    // The URLs started and not stopped yet, with their device's queue.
+    QMap<QByteArray, QString> m_sent;
 
     QLabel* m_labChan = nullptr;
     QLabel* m_labTitle = nullptr;

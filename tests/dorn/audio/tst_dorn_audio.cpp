@@ -2,6 +2,7 @@
 #include "AllModules.h"
 #include "audio/AudioVolumeCtrl.h"
 #include "audio/BroadcastModel.h"
+#include "audio/BroadcastQueue.h"
 #include "audio/PageBroadcast.h"
 #include "audio/PageBroadcastCtrl.h"
 #include "audio/PageTwowayAudio.h"
@@ -14,6 +15,7 @@
 #include "core/VMSAppEvent.h"
 #include "settings/SysConfigPage.h"
 #include "../../support/KeyTranslator.h"
+#include "../../support/UiLatency.h"
 
 #include <DeviceSimulator.h>
 #include <DornClient/DornClient.h>
@@ -34,6 +36,8 @@
 
 #include <QApplication>
 #include <QStandardItemModel>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QScopeGuard>
 #include <QJsonObject>
 #include <QLabel>
@@ -153,6 +157,40 @@ QString LastNoticeText()
     return INFRA::NotifierManager::instance()->LastNotice().text;
 }
 
+// A device that takes each login's connection and holds it unanswered until the test drops it
+// (the login then fails at once).
+class HeldDevice
+{
+public:
+    HeldDevice()
+    {
+        m_listening = m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection())
+                m_held.append(s);
+        });
+    }
+    bool IsListening() const { return m_listening; }
+    int Port() const { return m_server.serverPort(); }
+    // Connections taken so far.
+    int Taken() const { return m_held.size(); }
+    // Closes the oldest connection still held.
+    void DropOne()
+    {
+        for (QTcpSocket* s : m_held) {
+            if (s->state() == QAbstractSocket::ConnectedState) {
+                s->abort();
+                return;
+            }
+        }
+    }
+
+private:
+    QTcpServer m_server;
+    QList<QTcpSocket*> m_held; // children of the server
+    bool m_listening = false;
+};
+
 quint64 Abilities(std::initializer_list<int> bits)
 {
     quint64 v = 0;
@@ -194,6 +232,7 @@ private slots:
     void addAndRemoveRows();
     void startWithoutShownRows();
     void broadcastToTwoDevices();
+    void startWaitsOffTheUiThread();
     void startRefusedOutsideMask();
     void lastRowEndsBroadcast();
     void broadcastNeedsTalkRight();
@@ -252,6 +291,9 @@ void TestAudio::init()
 
 void TestAudio::cleanup()
 {
+    // The devices are told of each stop on the broadcast queue: the next test starts with none
+    // running.
+    QTRY_COMPARE_WITH_TIMEOUT(BroadcastQueue::Instance()->Pending(), 0, 20000);
     Platform::SetAudioEndpointLookup({});
     INFRA::MessageBox::SetAutoCloseMs(0);
 }
@@ -515,6 +557,8 @@ void TestAudio::applyResult()
     tab.OnBtnBcClicked();
     QVERIFY(tab.IsBroadcasting());
     QVERIFY(VMSUtility::GetBroadcast());
+    // The starts fail on the broadcast queue; the rows follow the answers.
+    QTRY_COMPARE_WITH_TIMEOUT(tab.StartsWaiting(), 0, 10000);
     for (IVMSData* d : tab.Rows()->GetTable()) {
         auto* row = static_cast<IVMSDataBC*>(d);
         QCOMPARE(row->GetState(), int(IVMSDataBC::Failed));
@@ -724,6 +768,7 @@ void TestAudio::startWithoutShownRows()
     QCOMPARE(tab.Proxy()->rowCount(), 1);
     tab.OnBtnBcClicked();
     QVERIFY(tab.IsBroadcasting());
+    QTRY_COMPARE_WITH_TIMEOUT(tab.StartsWaiting(), 0, 10000);
     for (IVMSData* d : tab.Rows()->GetTable())
         QCOMPARE(static_cast<IVMSDataBC*>(d)->GetState(), int(IVMSDataBC::Failed)); // nothing listens
     QCOMPARE(tab.findChild<QPushButton*>("btnBroadcast")->text(), QStringLiteral("K9860_StopBroadcast"));
@@ -769,6 +814,84 @@ void TestAudio::broadcastToTwoDevices()
     QVERIFY(!tab.IsBroadcasting());
     DeviceWorldTest::RemoveDevice(a.address, a.port);
     DeviceWorldTest::RemoveDevice(b.address, b.port);
+}
+
+// A device that takes the login and holds it: the UI thread goes on, another device's row turns
+// "in use" meanwhile, and the held row follows its own answer. The answer of a broadcast that was
+// stopped, or stopped and started again, while the device held it changes no row.
+void TestAudio::startWaitsOffTheUiThread()
+{
+    AudioStore store;
+    HeldDevice held;
+    QVERIFY(held.IsListening());
+    KelAudioSettings saved = KelAudioGetSettings();
+    KelAudioSettings slow = saved;
+    slow.connectTimeoutMs = 60000; // only the test ends a held login
+    KelAudioSetSettings(slow);
+    KelWorldDevice live = WorldIpc("HL", 1);
+    QCOMPARE(DeviceWorldTest::AddDevice(live), 0);
+    auto restore = qScopeGuard([&] {
+        for (int i = 0; i < 8; ++i)
+            held.DropOne();
+        KelAudioSetSettings(saved);
+        DeviceWorldTest::RemoveDevice(live.address, live.port);
+    });
+    KelWorldDevice silent = WorldIpc("HS", 0);
+    silent.address = QStringLiteral("127.0.0.1");
+    silent.port = held.Port();
+    const unsigned devHeld = store.AddDevice(silent, Abilities({15, 28}));
+    const unsigned devLive = store.AddDevice(live, Abilities({15, 28}));
+    PageBroadcastCtrl tab(-1);
+    tab.AddChannel(store.AddChannel(devHeld, 1).Get());
+    tab.AddChannel(store.AddChannel(devLive, 1).Get());
+    tab.Model()->SetupModelData(tab.Rows());
+    IVMSDataBC* heldRow = nullptr;
+    IVMSDataBC* liveRow = nullptr;
+    for (IVMSData* d : tab.Rows()->GetTable())
+        (static_cast<IVMSDataBC*>(d)->DeviceId() == devHeld ? heldRow : liveRow) = static_cast<IVMSDataBC*>(d);
+    QVERIFY(heldRow && liveRow);
+
+    UiLatencyProbe probe;
+    probe.Start();
+    tab.OnBtnBcClicked();
+    QVERIFY(tab.IsBroadcasting());
+    QCOMPARE(heldRow->GetState(), int(IVMSDataBC::Pending));
+    QTRY_COMPARE_WITH_TIMEOUT(held.Taken(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(liveRow->GetState(), int(IVMSDataBC::InUse), 10000);
+    QTest::qWait(20);
+    const qint64 worst = probe.Stop();
+    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    QCOMPARE(heldRow->GetState(), int(IVMSDataBC::Pending));
+
+    // Stopped and started again while the device holds the first login: the first login's
+    // failure comes before the second login reaches the device, and leaves the row pending.
+    tab.OnBtnBcClicked();
+    QVERIFY(!tab.IsBroadcasting());
+    QCOMPARE(heldRow->GetState(), int(IVMSDataBC::Idle));
+    tab.OnBtnBcClicked();
+    QVERIFY(tab.IsBroadcasting());
+    QCOMPARE(heldRow->GetState(), int(IVMSDataBC::Pending));
+    held.DropOne();
+    QTRY_COMPARE_WITH_TIMEOUT(held.Taken(), 2, 10000);
+    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+    QCOMPARE(heldRow->GetState(), int(IVMSDataBC::Pending));
+    QTRY_COMPARE_WITH_TIMEOUT(liveRow->GetState(), int(IVMSDataBC::InUse), 10000);
+    // The second login's own failure fails the row.
+    held.DropOne();
+    QTRY_COMPARE_WITH_TIMEOUT(heldRow->GetState(), int(IVMSDataBC::Failed), 10000);
+    QCOMPARE(liveRow->GetState(), int(IVMSDataBC::InUse));
+
+    // Stopped while the device holds a login: its failure leaves the row idle.
+    tab.OnBtnBcClicked();
+    tab.OnBtnBcClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(held.Taken(), 3, 10000);
+    tab.OnBtnBcClicked();
+    QVERIFY(!tab.IsBroadcasting());
+    held.DropOne();
+    QTRY_COMPARE_WITH_TIMEOUT(BroadcastQueue::Instance()->Pending(), 0, 10000);
+    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+    QCOMPARE(heldRow->GetState(), int(IVMSDataBC::Idle));
+    QCOMPARE(liveRow->GetState(), int(IVMSDataBC::Idle));
 }
 
 // A channel the 256-bit masks cannot name fails unsent.
@@ -825,6 +948,7 @@ void TestAudio::broadcastNeedsTalkRight()
     tab.OnBtnBcClicked();
     QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), notices + 1);
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4755_ErrNoPri"));
+    QTRY_COMPARE_WITH_TIMEOUT(tab.StartsWaiting(), 0, 10000);
     for (IVMSData* d : tab.Rows()->GetTable()) {
         auto* row = static_cast<IVMSDataBC*>(d);
         QCOMPARE(row->GetState(), int(IVMSDataBC::Failed));
