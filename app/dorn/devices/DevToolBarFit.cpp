@@ -1,11 +1,13 @@
 #include "devices/DevToolBarFit.h"
 
 #include <SightInfra/AutoFitButton.h>
+#include <SightInfra/FlowLayout.h>
 #include <SightInfra/VMSUtility.h>
 
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -95,10 +97,45 @@ DevToolBarFit::DevToolBarFit(QWidget* row, const QList<autoFitPushButton*>& butt
     , m_label(label)
     , m_filter(filter)
 {
-    for (autoFitPushButton* b : buttons)
+    auto* layout = qobject_cast<QBoxLayout*>(row->layout());
+    const int spacing = layout && layout->spacing() >= 0 ? layout->spacing() : 6;
+    // The buttons wrap inside a box that takes the row's room left of the totals and the filter.
+    m_box = new QWidget(row);
+    m_box->setObjectName(QStringLiteral("wgtDevButtons"));
+    m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* flow = new FlowLayout(m_box, 0, spacing, spacing);
+    int lineHeight = 0;
+    for (autoFitPushButton* b : buttons) {
         m_buttons << b;
-    if (m_filter)
+        // A button hidden before it moves stays hidden.
+        const bool hidden = b->isHidden() && b->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (layout)
+            layout->removeWidget(b);
+        flow->addWidget(b);
+        b->setHidden(hidden);
+        lineHeight = qMax(lineHeight, b->sizeHint().height());
+    }
+    if (layout) {
+        // The spacer that kept the buttons left is the box's own room now.
+        for (int i = layout->count() - 1; i >= 0; --i)
+            if (layout->itemAt(i)->spacerItem())
+                delete layout->takeAt(i);
+        layout->insertWidget(0, m_box, 1);
+        // The totals and the filter sit on the first line of buttons.
+        const QMargins m = layout->contentsMargins();
+        const int pad = qMax(0, (row->minimumHeight() - lineHeight) / 2);
+        layout->setContentsMargins(m.left(), qMax(m.top(), pad), m.right(), qMax(m.bottom(), pad));
+        if (m_label) {
+            m_label->setMinimumHeight(lineHeight);
+            layout->setAlignment(m_label, Qt::AlignTop);
+        }
+        if (m_filter)
+            layout->setAlignment(m_filter, Qt::AlignTop);
+    }
+    if (m_filter) {
         m_filter->setMinimumWidth(FilterMinWidth);
+        m_filter->setSizePolicy(QSizePolicy::Preferred, m_filter->sizePolicy().verticalPolicy());
+    }
     row->installEventFilter(this);
 }
 
@@ -113,45 +150,28 @@ QIcon DevToolBarFit::Icon(const QString& name)
 
 bool DevToolBarFit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_row && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest
-                             || event->type() == QEvent::Show))
+    if (watched == m_row && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
         Fit();
     return QObject::eventFilter(watched, event);
 }
 
 void DevToolBarFit::Fit()
 {
-    if (!m_row || m_fitting)
+    if (!m_row || m_fitting || !m_label)
         return;
     m_fitting = true;
-    QLayout* layout = m_row->layout();
-    const int spacing = layout ? qMax(0, layout->spacing()) : 6;
-    const QMargins margins = layout ? layout->contentsMargins() : QMargins();
     // The totals are always whole.
-    if (m_label)
-        m_label->setMinimumWidth(m_label->fontMetrics().horizontalAdvance(m_label->text()) + 4);
-    int fixed = margins.left() + margins.right();
-    int items = 0;
-    if (m_label && !m_label->isHidden()) {
-        fixed += m_label->minimumWidth();
-        ++items;
-    }
-    if (m_filter && !m_filter->isHidden()) {
-        fixed += FilterMinWidth;
-        ++items;
-    }
-    int texts = 0;
-    for (const auto& b : m_buttons) {
-        if (b && !b->isHidden()) {
-            texts += b->FullSizeHint().width();
-            ++items;
-        }
-    }
-    fixed += spacing * qMax(0, items); // the spacer between the buttons and the totals counts too
-    m_compact = fixed + texts > m_row->width();
-    for (const auto& b : m_buttons) {
-        if (b)
-            b->SetIconOnly(m_compact);
-    }
+    const int need = m_label->fontMetrics().horizontalAdvance(m_label->text()) + 4;
+    if (m_label->minimumWidth() != need)
+        m_label->setMinimumWidth(need);
     m_fitting = false;
+}
+
+int DevToolBarFit::Lines() const
+{
+    QList<int> tops;
+    for (const auto& b : m_buttons)
+        if (b && !b->isHidden() && !tops.contains(b->y()))
+            tops << b->y();
+    return tops.size();
 }

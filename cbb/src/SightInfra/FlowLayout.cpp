@@ -29,7 +29,8 @@ QSize FlowLayout::minimumSize() const
 {
     QSize size;
     for (QLayoutItem* item : m_items)
-        size = size.expandedTo(item->minimumSize());
+        if (!item->isEmpty())
+            size = size.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -60,6 +61,9 @@ int FlowLayout::Arrange(const QRect& rect, bool apply) const
     int y = area.y();
     int rowHeight = 0;
     for (QLayoutItem* item : m_items) {
+        // A hidden widget takes no place and no spacing.
+        if (item->isEmpty())
+            continue;
         const QSize hint = item->sizeHint();
         if (x + hint.width() > area.right() + 1 && rowHeight > 0) {
             x = area.x();

@@ -4,6 +4,9 @@
 #include "support/KeyTranslator.h"
 #include "../ShippedPictures.h"
 #include "../ShippedStyleSheet.h"
+#include "../TextsWhole.h"
+#include "support/ShotDir.h"
+#include "core/PageCommonSettings.h"
 #include "core/CVMSApplication.h"
 #include "AllModules.h"
 #include "core/VMSAppEvent.h"
@@ -931,22 +934,39 @@ private slots:
         qApp->removeTranslator(&shipped.translator);
     }
 
+    // The page as the operator sees it in a window of 1280 x 720 (beside the maintenance list),
+    // in English with the program's font and style: every text whole, the tool row's buttons
+    // with their texts, and the loaded rows keep the column widths.
     void screenshot()
     {
+        ShippedEnglish shipped;
+        QVERIFY(shipped.loaded);
+        const QFont font = QApplication::font();
+        QApplication::setFont(ShippedFont());
+        qApp->setStyleSheet(ShippedStyleSheet());
+        auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            QApplication::setFont(font);
+            qApp->removeTranslator(&shipped.translator);
+        });
         for (int i = 1; i <= 6; ++i)
             addStored({{"name", QStringLiteral("Camera %1").arg(i)}, {"addr", QStringLiteral("127.0.0.%1").arg(i)}});
-        initPage();
-        page().OnSearchResult(makeResult("aa:bb", "127.0.0.9", 37777).Get());
-        page().show();
+        PageCommonSettings settings(1, nullptr);
+        auto* form = qobject_cast<DevManagerForm*>(settings.GetDevManagerForm());
+        QVERIFY(form);
+        VMSAppEvent init(VMSAppEventType::AllInitialised);
+        form->OnDataInitEvent(&init);
+        form->SetInitialised(true);
+        form->OnSearchResult(makeResult("02:00:5e:10:00:09", "127.0.0.9", 37777).Get());
+        settings.resize(1280, 720);
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
         QCoreApplication::processEvents();
-        // Buttons show their whole text, and the loaded rows kept the column widths.
-        // Buttons show their whole text, or, in a row too narrow for the texts, only their picture
-        // with the text as tool tip.
-        auto* add = child<autoFitPushButton>("m_BtnAdd");
-        QCOMPARE(add->fullText(), QStringLiteral("K0007_Add"));
-        QVERIFY(add->text() == add->fullText() || (add->text().isEmpty() && add->toolTip() == add->fullText()));
-        auto* table = child<QTableView>("m_TblDevTable");
-        QCOMPARE(table->columnWidth(DeviceDataModel::ColName), 105);
+        auto* add = form->findChild<autoFitPushButton*>(QStringLiteral("m_BtnAdd"));
+        QCOMPARE(add->fullText(), QStringLiteral("Add"));
+        QCOMPARE(add->text(), add->fullText());
+        auto* table = form->findChild<QTableView*>(QStringLiteral("m_TblDevTable"));
+        QCOMPARE(table->model()->rowCount(), 6);
         // A MAC address and the online column's title with its count show whole, also after
         // the rows were loaded again.
         const int mac = table->fontMetrics().horizontalAdvance(QStringLiteral("02:00:5e:10:00:01"));
@@ -955,15 +975,18 @@ private slots:
         const int title = table->horizontalHeader()->fontMetrics().horizontalAdvance(online);
         QVERIFY2(table->columnWidth(DeviceDataModel::ColMac) > mac, qPrintable(QString::number(table->columnWidth(DeviceDataModel::ColMac))));
         QVERIFY(table->columnWidth(DeviceDataModel::ColOnline) > title);
+        const int name = table->columnWidth(DeviceDataModel::ColName);
         QSignalSpy reset(table->model(), &QAbstractItemModel::modelReset);
-        initPage();
+        form->OnDataInitEvent(&init);
         QCoreApplication::processEvents();
         QVERIFY(!reset.isEmpty());
+        QCOMPARE(table->columnWidth(DeviceDataModel::ColName), name);
         QVERIFY(table->columnWidth(DeviceDataModel::ColMac) > mac);
         QVERIFY(table->columnWidth(DeviceDataModel::ColOnline) > title);
-        const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
-        if (!out.isEmpty())
-            QVERIFY(page().grab().save(out + QStringLiteral("/devmanager.png")));
+        const QImage shot = settings.grab().toImage();
+        QCOMPARE(shot.size(), QSize(1280, 720));
+        QVERIFY(shot.save(ShotPath(QStringLiteral("devmanager.png"))));
+        VERIFY_TEXTS_WHOLE(&settings);
     }
 };
 

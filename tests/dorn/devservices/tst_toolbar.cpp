@@ -1,5 +1,5 @@
 // The device manager's tool bar at the default window size, with the shipped style and the
-// English texts: every action readable, the totals whole.
+// English texts: every action shows its picture and whole text, the totals whole.
 #include "DevServicesTests.h"
 
 #include "core/PageCommonSettings.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-// A button is readable when it shows its whole text, or only its picture with the text as tip.
+// A button is readable when it shows its whole text.
 bool Readable(const autoFitPushButton* b, QString* why)
 {
     const QString full = b->fullText();
@@ -27,8 +27,6 @@ bool Readable(const autoFitPushButton* b, QString* why)
         return false;
     }
     if (b->text() == full && b->width() >= b->fontMetrics().horizontalAdvance(full))
-        return true;
-    if (b->text().isEmpty() && !b->icon().isNull() && b->toolTip() == full && b->width() >= b->iconSize().width())
         return true;
     *why = QStringLiteral("%1 shows \"%2\" of \"%3\" at %4 px").arg(b->objectName(), b->text(), full).arg(b->width());
     return false;
@@ -111,16 +109,29 @@ private slots:
             QVERIFY2(HasPicture(b), qPrintable(b->objectName()));
             // Nothing lies outside the row or over a neighbour.
             QVERIFY(b->geometry().right() < b->parentWidget()->width());
+            QVERIFY(b->geometry().bottom() < b->parentWidget()->height());
         }
-        for (int i = 1; i < buttons.size(); ++i)
-            QVERIFY(buttons[i - 1]->geometry().right() < buttons[i]->geometry().left());
+        // In reading order: along a line, and a further line below the one before.
+        for (int i = 1; i < buttons.size(); ++i) {
+            const QRect before = buttons[i - 1]->geometry(), now = buttons[i]->geometry();
+            QVERIFY2(now.top() == before.top() ? before.right() < now.left() : before.bottom() < now.top(),
+                     qPrintable(buttons[i]->objectName()));
+        }
 
         auto* label = form->findChild<QLabel*>(QStringLiteral("lblSelTotal"));
         QCOMPARE(label->text(), QStringLiteral("Shown 0 of 0"));
         QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
                  qPrintable(QString::number(label->width())));
-        QVERIFY(label->geometry().right() < form->findChild<QLineEdit*>(QStringLiteral("edtDevFilter"))->geometry().left());
-        QVERIFY(label->geometry().left() > buttons.last()->geometry().right());
+        auto* filter = form->findChild<QLineEdit*>(QStringLiteral("edtDevFilter"));
+        QVERIFY(label->geometry().right() < filter->geometry().left());
+        QVERIFY(filter->width() >= DevToolBarFit::FilterMinWidth);
+        QVERIFY(label->geometry().left() > buttons.first()->parentWidget()->geometry().right());
+        // The totals and the filter beside the first line of buttons.
+        const QWidget* row = label->parentWidget();
+        const int firstLine = buttons.first()->mapTo(row, buttons.first()->rect().center()).y();
+        QVERIFY2(qAbs(label->geometry().center().y() - firstLine) <= 2, qPrintable(QString::number(label->geometry().center().y())));
+        QVERIFY2(qAbs(filter->geometry().center().y() - firstLine) <= 2, qPrintable(QString::number(filter->geometry().center().y())));
+        QVERIFY(row->geometry().bottom() < form->findChild<QWidget*>(QStringLiteral("m_TblDevTable"))->geometry().top());
 
         const QString out = qEnvironmentVariable("DORN_SHOT_DIR");
         if (!out.isEmpty())
@@ -130,7 +141,9 @@ private slots:
                                                     .arg(manualDisconnect ? "" : "-noconnect")));
     }
 
-    void wideRowShowsTextsAgain()
+    // A row too narrow for the buttons wraps them onto a second line, a wide one holds them on
+    // one; the totals stay whole as they grow.
+    void narrowRowWrapsTheButtons()
     {
         PageCommonSettings page(1, nullptr);
         auto* form = qobject_cast<DevManagerForm*>(page.GetDevManagerForm());
@@ -140,17 +153,18 @@ private slots:
         QCoreApplication::processEvents();
         auto* fit = form->findChild<QWidget*>(QStringLiteral("wgtDevMgr"))->findChild<DevToolBarFit*>();
         QVERIFY(fit);
-        QVERIFY(fit->IsCompact());
+        QTRY_COMPARE(fit->Lines(), 2);
         page.resize(2400, 900);
-        QTRY_VERIFY(!fit->IsCompact());
+        QTRY_COMPARE(fit->Lines(), 1);
         for (autoFitPushButton* b : shownButtons(form))
-            QTRY_COMPARE(b->text(), b->fullText());
-        // The totals grow with the rows and stay whole.
+            QCOMPARE(b->text(), b->fullText());
         auto* label = form->findChild<QLabel*>(QStringLiteral("lblSelTotal"));
         label->setText(QStringLiteral("Shown 1000 of 1000"));
         page.resize(1280, 720);
-        QTRY_VERIFY(fit->IsCompact());
+        QTRY_VERIFY(fit->Lines() > 1);
         QTRY_VERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        for (autoFitPushButton* b : shownButtons(form))
+            QCOMPARE(b->text(), b->fullText());
     }
 };
 
