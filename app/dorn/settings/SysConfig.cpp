@@ -20,6 +20,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/AutoPushButton.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSUtility.h>
 
@@ -27,6 +28,9 @@
 #include <QHideEvent>
 #include <QListWidget>
 #include <QStackedWidget>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -37,15 +41,12 @@ constexpr int RowPageIds[8] = {SysConfigPage::CommonPage, SysConfigPage::FilePag
 
 // The backup page exports and replaces the whole installation's configuration: it is offered
 // only to a logged-in account found in the user list as a super account or an administrator.
-// When the list cannot be read or the account is not in it, the row stays hidden.
-bool MayBackUpConfiguration()
+// When the list cannot be read or the account is not in it, the row stays hidden. A server call:
+// run off the UI thread.
+bool MayBackUpConfiguration(DORN_HANDLE server, const QString& name)
 {
-    const QString name = VMSUtility::GetUser();
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    if (name.isEmpty() || !app)
-        return false;
     KelRefPtr<IVMSList> users = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    if (DornGetUserList(app->GetServerHandle(), users.Get(), true) < 0)
+    if (DornGetUserList(server, users.Get(), true) < 0)
         return false;
     for (int i = 0; i < users->GetCount(); ++i) {
         const auto* user = static_cast<const IVMSDataUSR*>(users->GetDataByIndex(i));
@@ -55,7 +56,14 @@ bool MayBackUpConfiguration()
     return false;
 }
 
+std::atomic<int> g_backupLookups{0};
+
 } // namespace
+
+int SysConfig::BackupLookupsRunning()
+{
+    return g_backupLookups.load();
+}
 
 SysConfig::SysConfig(QWidget* parent) : INFRA::VMSPermWidget(parent), m_ui(std::make_unique<Ui_SysConfig>())
 {
@@ -105,8 +113,9 @@ void SysConfig::InitPages()
         m_pageWidgets[row] = m_ui->stackWidgetSysConfig->widget(row);
     }
     list->setRowHidden(5, true);
-    if (!MayBackUpConfiguration())
-        list->setRowHidden(7, true);
+    // Hidden until the user list says the account may back up.
+    list->setRowHidden(7, true);
+    LookUpBackupRight();
     for (int row = 0; row < 8; ++row)
         list->item(row)->setToolTip(list->item(row)->text());
     connect(list, &QListWidget::currentRowChanged, this, &SysConfig::OnSwitchPage);
@@ -116,6 +125,29 @@ void SysConfig::InitPages()
     m_ui->btnDefault->setFocusPolicy(Qt::NoFocus);
     // Row 0 was current before the list knew it; show its page once more.
     OnSwitchPage(0);
+}
+
+void SysConfig::LookUpBackupRight()
+{
+    const QString name = VMSUtility::GetUser();
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    if (name.isEmpty() || !app)
+        return;
+    const DORN_HANDLE server = app->GetServerHandle();
+    auto allowed = std::make_shared<bool>(false);
+    // No overlay: the window stays usable while the server answers; a window closed meanwhile
+    // does not wait for it.
+    ++g_backupLookups;
+    INFRA::BusyLoading* lookup = INFRA::BusyLoading::run(nullptr, [server, name, allowed] {
+        *allowed = MayBackUpConfiguration(server, name);
+        --g_backupLookups;
+        return 0;
+    });
+    m_backupLookup = lookup;
+    connect(lookup, &INFRA::BusyLoading::returned, this, [this, allowed](int) {
+        if (*allowed && m_pageWidgets.value(7))
+            m_ui->listWidget->setRowHidden(7, false);
+    });
 }
 
 void SysConfig::HidePageList()

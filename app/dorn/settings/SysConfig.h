@@ -39,6 +39,11 @@ public:
     VideoConfig* GetVideoConfigPage() const;
     SysConfigPage* PageAt(int row) const;
     int CurrentRow() const { return m_row; }
+    // The user list is still being read for the backup row.
+    bool BackupRightPending() const { return !m_backupLookup.isNull(); }
+    // User-list reads of any window still running (a window closed meanwhile does not wait for
+    // its read).
+    static int BackupLookupsRunning();
 
     // The option store's notices: bit 1 (2) refills every page, bit 16 brings forward the list row
     // in the low 8 bits. Always 0.
@@ -65,11 +70,15 @@ protected:
     void RemovePage(int row);
 
 private:
+    // Reads the user list on a worker; the backup row shows once it allows the account.
+    void LookUpBackupRight();
+
     std::unique_ptr<IKelCallback> m_changeCallback;
     std::unique_ptr<Ui_SysConfig> m_ui;
     std::map<int, std::unique_ptr<SysConfigPage>> m_pages;
     // Each row's page of the stack (the stack's index and the row part when pages are removed).
     QMap<int, QPointer<QWidget>> m_pageWidgets;
     int m_row = 0;
+    QPointer<QWidget> m_backupLookup;
 };
 

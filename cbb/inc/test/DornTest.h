@@ -25,6 +25,13 @@ int PostEvent(DORN_HANDLE h, unsigned code, IVMSData* event);
 void FailNext(const char* callName, int result);
 // Forgets every failure not used yet.
 void ClearFailures();
+// The next call of that name waits, on the thread that makes it, until ReleaseHolds or for
+// maxMs, then runs as usual: a server that holds its answer. Process-wide, one shot per HoldNext.
+void HoldNext(const char* callName, int maxMs);
+// Calls waiting in a hold now.
+int HeldCalls();
+// Ends every hold under way and forgets the ones not used yet.
+void ReleaseHolds();
 // The thread that runs the handle's callbacks; null for a null handle.
 Qt::HANDLE NoticeThreadId(DORN_HANDLE h);
 // Waits until every queued notice and event has been delivered; false on time-out.

@@ -15,6 +15,8 @@
 #include <QList>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -27,10 +29,41 @@ QHash<QByteArray, QList<int>>& Failures()
     return failures;
 }
 
+std::atomic<int> g_holdPending{0};
+std::condition_variable g_holdChanged;
+int g_held = 0;
+quint64 g_releases = 0;
+QHash<QByteArray, QList<int>>& Holds()
+{
+    static QHash<QByteArray, QList<int>> holds;
+    return holds;
+}
+
+// A hold armed for the call: the calling thread waits for the release, at most its time.
+void TakeHold(const char* callName)
+{
+    std::unique_lock<std::mutex> lock(g_failMutex);
+    auto it = Holds().find(QByteArray(callName));
+    if (it == Holds().end() || it->isEmpty())
+        return;
+    const int ms = it->takeFirst();
+    if (it->isEmpty())
+        Holds().erase(it);
+    --g_holdPending;
+    const quint64 release = g_releases;
+    ++g_held;
+    g_holdChanged.notify_all();
+    g_holdChanged.wait_for(lock, std::chrono::milliseconds(ms), [release] { return g_releases != release; });
+    --g_held;
+    g_holdChanged.notify_all();
+}
+
 } // namespace
 
 bool DornTakeFailure(const char* callName, int* result)
 {
+    if (g_holdPending.load() != 0)
+        TakeHold(callName);
     if (g_failPending.load() == 0)
         return false;
     std::lock_guard<std::mutex> lock(g_failMutex);
@@ -76,6 +109,30 @@ void ClearFailures()
     std::lock_guard<std::mutex> lock(g_failMutex);
     Failures().clear();
     g_failPending = 0;
+}
+
+void HoldNext(const char* callName, int maxMs)
+{
+    if (!callName)
+        return;
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    Holds()[QByteArray(callName)].append(qMax(0, maxMs));
+    ++g_holdPending;
+}
+
+int HeldCalls()
+{
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    return g_held;
+}
+
+void ReleaseHolds()
+{
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    Holds().clear();
+    g_holdPending = 0;
+    ++g_releases;
+    g_holdChanged.notify_all();
 }
 
 Qt::HANDLE NoticeThreadId(DORN_HANDLE h)

@@ -15,10 +15,12 @@
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSUtility.h>
+#include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/SightInfraTest.h>
 
 #include "support/SettingsListeners.h"
+#include "support/UiLatency.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -97,6 +99,7 @@ private slots:
     // The window.
     void rowsByAccount_data();
     void rowsByAccount();
+    void backupRowWaitsOffTheUiThread();
     void callbackHolderGetsNotices();
     void reducedWindow();
 
@@ -150,6 +153,9 @@ void TestSettingsGeneral::init()
 
 void TestSettingsGeneral::cleanup()
 {
+    // No user-list read outlives the test's store.
+    DornTest::ReleaseHolds();
+    QTRY_COMPARE_WITH_TIMEOUT(SysConfig::BackupLookupsRunning(), 0, 10000);
     app()->SetCurrentUser(nullptr);
     app()->SetServerHandle(nullptr);
     m_login.Reset();
@@ -213,6 +219,8 @@ void TestSettingsGeneral::rowsByAccount()
     }
     SysConfig window;
     QListWidget* list = window.Form()->listWidget;
+    // The user list is read off the UI thread.
+    QTRY_VERIFY(!window.BackupRightPending());
     for (int row : {0, 1, 2, 3, 4, 6})
         QVERIFY2(!list->isRowHidden(row), qPrintable(QString::number(row)));
     QVERIFY(list->isRowHidden(5));
@@ -220,6 +228,31 @@ void TestSettingsGeneral::rowsByAccount()
     // A page request for the hidden backup row does not bring it forward.
     DornConfiguration::GetDornConfig()->OnSwitchConfig(7);
     QCOMPARE(window.CurrentRow() == 7, backupListed);
+    app()->SetCurrentUser(nullptr);
+}
+
+// A server that holds its answer to the user list: the window opens and the UI thread goes on,
+// the backup row stays hidden until the answer allows the account.
+void TestSettingsGeneral::backupRowWaitsOffTheUiThread()
+{
+    LogIn(QStringLiteral("adm"), 2);
+    DornTest::HoldNext("DornGetUserList", 3000);
+    UiLatencyProbe probe;
+    probe.Start();
+    SysConfig window;
+    QTRY_COMPARE(DornTest::HeldCalls(), 1);
+    QTest::qWait(20);
+    const qint64 worst = probe.Stop();
+    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    QListWidget* list = window.Form()->listWidget;
+    QVERIFY(window.BackupRightPending());
+    QVERIFY(list->isRowHidden(7));
+    // Not brought forward while it is hidden.
+    DornConfiguration::GetDornConfig()->OnSwitchConfig(7);
+    QVERIFY(window.CurrentRow() != 7);
+    DornTest::ReleaseHolds();
+    QTRY_VERIFY(!window.BackupRightPending());
+    QVERIFY(!list->isRowHidden(7));
     app()->SetCurrentUser(nullptr);
 }
 
@@ -739,6 +772,7 @@ void TestSettingsGeneral::lookAt1280x720()
     for (QLabel* label : window.Form()->stackWidgetSysConfig->currentWidget()->findChildren<QLabel*>())
         if (label->isVisibleTo(&window))
             QVERIFY2(!label->text().contains(QLatin1Char('_')), qPrintable(label->text()));
+    QTRY_VERIFY(!window.BackupRightPending());
     QVERIFY(!window.Form()->listWidget->isRowHidden(7));
     const QImage image = window.grab().toImage();
     QCOMPARE(image.size(), QSize(1280, 720));
