@@ -19,6 +19,11 @@
 
 #include <mutex>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 namespace {
 
 // Collects the reports a task sends to it (any thread).
@@ -64,6 +69,58 @@ double DurationOf(const QString& path)
     return CKelTime::GetTimeSpan(d->GetTimeE(), d->GetTimeS()) / 1000.0;
 }
 
+// The pictures of a written record: the source's frame numbers on the first and the last, and
+// whether every one in between follows the one before it.
+struct Pictures
+{
+    int first = -1, last = -1, count = 0;
+    bool inOrder = true;
+};
+
+Pictures PicturesOf(const QString& path)
+{
+    Pictures out;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return out;
+    const AVCodec* codec = nullptr;
+    const int video = avformat_find_stream_info(fmt, nullptr) >= 0 ? av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0) : -1;
+    AVCodecContext* dec = video >= 0 ? avcodec_alloc_context3(codec) : nullptr;
+    if (dec && avcodec_parameters_to_context(dec, fmt->streams[video]->codecpar) >= 0 && avcodec_open2(dec, codec, nullptr) >= 0) {
+        AVPacket* pkt = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        auto take = [&] {
+            while (avcodec_receive_frame(dec, frame) == 0) {
+                // The stamp's bits: columns of 1/16 of the width at the top, light for 1.
+                const int y = qMax(2, frame->height / 12 / 2), blockW = frame->width / 16;
+                int n = 0;
+                for (int bit = 0; bit < 16; ++bit)
+                    n = (n << 1) | (frame->data[0][y * frame->linesize[0] + bit * blockW + blockW / 2] > 128 ? 1 : 0);
+                if (out.count && n != out.last + 1)
+                    out.inOrder = false;
+                if (!out.count)
+                    out.first = n;
+                out.last = n;
+                ++out.count;
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(fmt, pkt) >= 0) {
+            if (pkt->stream_index == video)
+                avcodec_send_packet(dec, pkt);
+            av_packet_unref(pkt);
+            take();
+        }
+        avcodec_send_packet(dec, nullptr);
+        take();
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+    }
+    avcodec_free_context(&dec);
+    avformat_close_input(&fmt);
+    return out;
+}
+
 } // namespace
 
 class TestPlayerClips : public QObject
@@ -74,19 +131,34 @@ private:
     QTemporaryDir m_dir;
     QString m_video;
     CKelFile m_entry;
+    // A second source whose key pictures fall off whole seconds (one every 1.6 s).
+    CKelFile m_offEntry;
 
-    // The entry's span from a seconds to b seconds of the file.
-    CKelFile* Span(int a, int b)
+    static void Load(const QString& path, CKelFile* entry)
+    {
+        CKelFileDescList list(true);
+        auto* d = new CKelFileDesc;
+        d->SetUri(CKelString(CKelFile::LocalFileAddress(path, QStringLiteral("mp4"))));
+        list.Add(d);
+        QCOMPARE(KelRecordGetFileDesc(&list), 0);
+        QCOMPARE(entry->InitFromDesc(d), 0);
+        QCOMPARE(int(entry->kind), 1);
+    }
+
+    // The entry's span from a to b milliseconds of the file.
+    static CKelFile* SpanMs(const CKelFile& entry, int a, int b)
     {
         auto* e = new CKelFile;
-        e->ClassifySource(m_entry.source.GetBuffer());
-        e->startTime = m_entry.startTime;
-        e->startTime.Add(a * 1000);
-        e->endTime = m_entry.startTime;
-        e->endTime.Add(b * 1000);
-        e->length = m_entry.length;
+        e->ClassifySource(entry.source.GetBuffer());
+        e->startTime = entry.startTime;
+        e->startTime.Add(a);
+        e->endTime = entry.startTime;
+        e->endTime.Add(b);
+        e->length = entry.length;
         return e;
     }
+    // The entry's span from a seconds to b seconds of the file.
+    CKelFile* Span(int a, int b) { return SpanMs(m_entry, a * 1000, b * 1000); }
 
 private slots:
     void initTestCase()
@@ -98,13 +170,12 @@ private slots:
         spec.codec = H264OrFallback();
         spec.frames = 500; // 20 s
         QCOMPARE(WriteTestVideo(spec), 0);
-        CKelFileDescList list(true);
-        auto* d = new CKelFileDesc;
-        d->SetUri(CKelString(CKelFile::LocalFileAddress(m_video, QStringLiteral("mp4"))));
-        list.Add(d);
-        QCOMPARE(KelRecordGetFileDesc(&list), 0);
-        QCOMPARE(m_entry.InitFromDesc(d), 0);
-        QCOMPARE(int(m_entry.kind), 1);
+        Load(m_video, &m_entry);
+        TestVideoSpec off = spec;
+        off.path = m_dir.filePath(QStringLiteral("off.mp4"));
+        off.gop = 40;
+        QCOMPARE(WriteTestVideo(off), 0);
+        Load(off.path, &m_offEntry);
     }
 
     // What one task reports for a run of progress polls (status, error per poll).
@@ -213,27 +284,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT((manager.Reap(), manager.Finished()), 0, 10000);
     }
 
-    // A clip lands in the folder asked, whatever characters its name holds, and lasts the span
-    // asked, within one picture (25 a second).
+    // A clip lands in the folder asked, whatever characters its name holds, and holds the
+    // pictures of the span asked (25 a second): from the one at its start, also when that one
+    // is not a key picture, to the last one before its end, every one in order.
+    // from and to in ms of the file; offKeys: the source with key pictures off whole seconds.
     void clipLandsWholeInItsFolder_data()
     {
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("offKeys");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::newRow("plain, 6 s") << "clips/plain/" << 3 << 9;
-        QTest::newRow("'&', '%' and '=', 6 s") << "clips/a&b%41=c/" << 3 << 9;
-        QTest::newRow("from the start, 2 s") << "clips/start/" << 0 << 2;
-        QTest::newRow("off a key picture, 5 s") << "clips/odd/" << 7 << 12;
+        QTest::newRow("plain, 6 s") << "clips/plain/" << false << 3000 << 9000;
+        QTest::newRow("'&', '%' and '=', 6 s") << "clips/a&b%41=c/" << false << 3000 << 9000;
+        QTest::newRow("from the start, 2 s") << "clips/start/" << false << 0 << 2000;
+        QTest::newRow("key pictures off whole seconds, 6 s") << "clips/offkeys/" << true << 3000 << 9000;
+        QTest::newRow("starting on a key picture, 4 s") << "clips/onkey/" << true << 3200 << 7200;
+        QTest::newRow("ending on a key picture, 4.8 s") << "clips/endkey/" << true << 3200 << 8000;
+        QTest::newRow("off seconds and key pictures, 5.5 s") << "clips/halves/" << true << 2500 << 8000;
+        QTest::newRow("a picture before the next key, 1.56 s") << "clips/short/" << true << 1640 << 3200;
     }
     void clipLandsWholeInItsFolder()
     {
         QFETCH(QString, folder);
+        QFETCH(bool, offKeys);
         QFETCH(int, from);
         QFETCH(int, to);
         CDownloadManager manager;
         manager.pollIntervalMs = 20;
         Receiver r;
-        std::unique_ptr<CKelFile> e(Span(from, to));
+        std::unique_ptr<CKelFile> e(SpanMs(offKeys ? m_offEntry : m_entry, from, to));
         const QString path = m_dir.filePath(folder);
         QVERIFY(QDir().mkpath(path));
         CKelDownload* task = nullptr;
@@ -245,7 +324,15 @@ private slots:
         QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
         QCOMPARE(QDir(path).entryList(QDir::Files).size(), 1);
         const double seconds = DurationOf(file);
-        QVERIFY2(qAbs(seconds - (to - from)) <= 0.041, qPrintable(QString::number(seconds)));
+        QVERIFY2(qAbs(seconds - (to - from) / 1000.0) <= 0.041, qPrintable(QString::number(seconds)));
+        // The pictures that begin within half a frame of the start or later, up to half a frame
+        // before the end.
+        const int first = (from - 20 + 39) / 40, last = (to - 20 + 39) / 40 - 1;
+        const Pictures p = PicturesOf(file);
+        QCOMPARE(p.first, first);
+        QCOMPARE(p.last, last);
+        QVERIFY(p.inOrder);
+        QCOMPARE(p.count, last - first + 1);
         QTRY_COMPARE(manager.Running(), 0);
     }
 

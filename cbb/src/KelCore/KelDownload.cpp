@@ -1,6 +1,7 @@
 #include <KelCore/KelDownload.h>
 #include <test/KelDownloadTest.h>
 
+#include "KelClipHead.h"
 #include "KelMediaInternal.h"
 #include "KelPlayerImpl.h"
 
@@ -466,10 +467,11 @@ void DownloadImpl::RunFiles()
             rc = KelMediaError::NoVideo;
             break;
         }
-        // A clip of the first file: from the key frame at or before its start. The span comes
-        // from the target (offsets in the file) or from the descriptor's URI ("&from=&len=",
-        // absolute times; the file starts where the record descriptors say: its creation time,
-        // else its modification time less its duration).
+        // A clip of the first file. The span comes from the target (offsets in the file) or
+        // from the descriptor's URI ("&from=&len=", absolute times, the length in whole seconds;
+        // the descriptor's own end gives the milliseconds when it agrees with them. The file
+        // starts where the record descriptors say: its creation time, else its modification
+        // time less its duration).
         int64_t clipFrom = target.clipFrom, clipTo = target.clipTo;
         int64_t spanStartMs = 0;
         {
@@ -481,29 +483,43 @@ void DownloadImpl::RunFiles()
                     const QFileInfo fi(QString::fromStdString(SourceOf(*d)));
                     fileStartMs = fi.lastModified().toMSecsSinceEpoch() - (in->duration > 0 ? in->duration / 1000 : 0);
                 }
+                int64_t lengthMs = lengthS * 1000;
+                if (!d->GetTimeS().IsEmpty() && !d->GetTimeE().IsEmpty() && d->GetTimeS().GetTimeMS() == fromMs) {
+                    const int64_t exact = CKelTime::GetTimeSpan(d->GetTimeE(), d->GetTimeS());
+                    if (exact >= 0 && exact / 1000 == lengthS)
+                        lengthMs = exact;
+                }
                 clipFrom = std::max<int64_t>(0, fromMs - fileStartMs);
-                clipTo = clipFrom + lengthS * 1000;
-                spanStartMs = fromMs;
+                clipTo = std::max<int64_t>(0, fromMs + lengthMs - fileStartMs);
+                spanStartMs = fileStartMs + clipFrom;
             }
         }
         const bool clip = i == 0 && list.GetCount() == 1 && clipTo >= 0;
         int64_t clipBaseUs = AV_NOPTS_VALUE;
         const int64_t fileBaseUs = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
+        const int64_t clipFromUs = fileBaseUs + clipFrom * 1000;
         if (clip && clipFrom > 0)
-            av_seek_frame(in, -1, fileBaseUs + clipFrom * 1000, AVSEEK_FLAG_BACKWARD);
+            av_seek_frame(in, -1, clipFromUs, AVSEEK_FLAG_BACKWARD);
         if (in->duration > 0 && durations[size_t(i)] == 0) {
             durations[size_t(i)] = in->duration / 1000;
             total += durations[size_t(i)];
         }
-        if (!outOpen) {
-            int64_t startMs = spanStartMs && clip ? spanStartMs
-                              : d->GetTimeS().IsEmpty() ? CreationTimeMs(in) : d->GetTimeS().GetTimeMS();
-            rc = out.Open(OutputPath(0, d), muxer, in, video, audio, startMs);
+        // A clip's file is opened at its first picture, which gives its start time: the one
+        // asked for, or the key picture before it when its group cannot be encoded again.
+        const bool lateOpen = clip && spanStartMs && !outOpen;
+        auto openOut = [&](int64_t startMs) {
+            const int r = out.Open(OutputPath(0, d), muxer, in, video, audio, startMs);
+            if (!r)
+                outOpen = true;
+            return r;
+        };
+        if (!outOpen && !lateOpen) {
+            const int64_t startMs = d->GetTimeS().IsEmpty() ? CreationTimeMs(in) : d->GetTimeS().GetTimeMS();
+            rc = openOut(startMs);
             if (rc) {
                 avformat_close_input(&in);
                 break;
             }
-            outOpen = true;
         }
         int64_t startPts[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
         int64_t fileEndMs = 0;
@@ -511,6 +527,68 @@ void DownloadImpl::RunFiles()
         // picture that came without one (in its stream's time base).
         int64_t fileStartUs = in->start_time, untimedFirst = AV_NOPTS_VALUE;
         bool firstPacket = true;
+        // The pictures of the group the clip starts in, from the start on: encoded again.
+        std::unique_ptr<ClipHead> head;
+        const AVStream* vst = in->streams[video];
+        // Half a frame period (AV_TIME_BASE units): a picture this close to the start is the one
+        // at the start.
+        const int64_t halfFrameUs = av_rescale_q(1, av_inv_q(FrameRateOf(in, vst)), AVRational{1, AV_TIME_BASE}) / 2;
+        const int64_t headFromTs = av_rescale_q(clipFromUs - halfFrameUs, AVRational{1, AV_TIME_BASE}, vst->time_base);
+        const int64_t headToTs = av_rescale_q(fileBaseUs + clipTo * 1000 - halfFrameUs, AVRational{1, AV_TIME_BASE}, vst->time_base) - 1;
+        // Writes one packet of the clip or file (times in its input stream's base) after the ones
+        // before it, and counts it.
+        auto put = [&](AVPacket* p, int index) -> int {
+            const AVStream* st = in->streams[index];
+            if (!outOpen) {
+                const int64_t startMs = spanStartMs + (clipBaseUs != AV_NOPTS_VALUE ? (clipBaseUs - clipFromUs) / 1000 : 0);
+                if (const int r = openOut(startMs))
+                    return r;
+            }
+            int64_t& sp = startPts[index == video ? 0 : 1];
+            if (clip && sp == AV_NOPTS_VALUE)
+                sp = av_rescale_q(clipBaseUs, AVRational{1, AV_TIME_BASE}, st->time_base);
+            const int64_t first = st->start_time != AV_NOPTS_VALUE ? st->start_time : (p->dts != AV_NOPTS_VALUE ? p->dts : 0);
+            if (sp == AV_NOPTS_VALUE) {
+                sp = fileStartUs != AV_NOPTS_VALUE ? av_rescale_q(fileStartUs, AVRational{1, AV_TIME_BASE}, st->time_base) : first;
+                if (index == video && untimedFirst != AV_NOPTS_VALUE)
+                    sp = std::min(sp, untimedFirst);
+            }
+            const int64_t off = av_rescale_q(offsetMs, AVRational{1, 1000}, st->time_base) - sp;
+            if (p->pts != AV_NOPTS_VALUE)
+                p->pts += off;
+            if (p->dts != AV_NOPTS_VALUE)
+                p->dts += off;
+            const int64_t endTs = (p->pts != AV_NOPTS_VALUE ? p->pts : p->dts) + std::max<int64_t>(p->duration, 0);
+            fileEndMs = std::max(fileEndMs, av_rescale_q(endTs, st->time_base, AVRational{1, 1000}) - offsetMs);
+            const int r = out.Write(p, index);
+            if (r)
+                return r;
+            Account(out.Written(), windowStart, windowBytes);
+            if (total > 0) {
+                std::lock_guard<std::mutex> l(mutex);
+                progress = int(std::min<int64_t>(99, (doneMs + fileEndMs) * 100 / total));
+            }
+            return 0;
+        };
+        // The clip's times count from its first re-encoded picture.
+        const ClipHead::Sink toClip = [&](AVPacket* p) {
+            if (clipBaseUs == AV_NOPTS_VALUE)
+                clipBaseUs = av_rescale_q(p->pts, vst->time_base, AVRational{1, AV_TIME_BASE});
+            return put(p, video);
+        };
+        // The group the clip starts in ends (its next key picture came, or the clip or file
+        // ended): the re-encoded pictures are out.
+        auto endHead = [&]() -> int {
+            if (!head)
+                return 0;
+            const int r = head->Finish(headFromTs, headToTs, toClip);
+            const bool any = head->Encoded() > 0;
+            head.reset();
+            // Nothing could be encoded: the clip starts at the next key picture.
+            if (!r && !any)
+                clipBaseUs = AV_NOPTS_VALUE;
+            return r;
+        };
         while (!abort) {
             irq.Arm(KelCoreGetSettings().readTimeoutMs);
             const int ret = av_read_frame(in, pkt);
@@ -521,7 +599,7 @@ void DownloadImpl::RunFiles()
                 break;
             }
             const int idx = pkt->stream_index;
-            if ((idx != video && idx != audio) || !out.Maps(idx)) {
+            if ((idx != video && idx != audio) || (outOpen && !out.Maps(idx))) {
                 av_packet_unref(pkt);
                 continue;
             }
@@ -544,17 +622,53 @@ void DownloadImpl::RunFiles()
                 const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
                 const int64_t us = ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
                                                         : av_rescale_q(ts, st->time_base, AVRational{1, AV_TIME_BASE});
-                if (us != AV_NOPTS_VALUE && us - fileBaseUs > clipTo * 1000) {
+                const bool key = idx == video && (pkt->flags & AV_PKT_FLAG_KEY);
+                if (head && key && us != AV_NOPTS_VALUE && us >= clipFromUs - halfFrameUs) {
+                    // The next group: copied from here on.
+                    rc = endHead();
+                    if (rc) {
+                        av_packet_unref(pkt);
+                        break;
+                    }
+                }
+                // A picture shows until the next one: those that begin half a frame or more
+                // before the end are the span's.
+                if (us != AV_NOPTS_VALUE && us >= fileBaseUs + clipTo * 1000 - halfFrameUs) {
                     av_packet_unref(pkt);
                     if (idx == video)
                         break;
                     continue;
                 }
-                // The clip's times count from its first key frame; nothing before it is written.
-                if (clipBaseUs == AV_NOPTS_VALUE) {
-                    if (idx != video || !(pkt->flags & AV_PKT_FLAG_KEY) || us == AV_NOPTS_VALUE) {
+                if (head) {
+                    if (idx == video) {
+                        rc = head->Feed(pkt, headFromTs, headToTs, toClip);
+                        av_packet_unref(pkt);
+                        if (rc)
+                            break;
+                        continue;
+                    }
+                    if (clipBaseUs == AV_NOPTS_VALUE) {
                         av_packet_unref(pkt);
                         continue;
+                    }
+                }
+                // The clip's times count from its first key frame; nothing before it is written.
+                // A key frame well before the start begins the group the start falls in: that
+                // group is decoded and its pictures from the start on are encoded again.
+                if (clipBaseUs == AV_NOPTS_VALUE) {
+                    if (idx != video || !key || us == AV_NOPTS_VALUE) {
+                        av_packet_unref(pkt);
+                        continue;
+                    }
+                    if (clipFrom > 0 && us < clipFromUs - halfFrameUs && !head) {
+                        head = ClipHead::Open(in, video);
+                        if (head) {
+                            rc = head->Feed(pkt, headFromTs, headToTs, toClip);
+                            av_packet_unref(pkt);
+                            if (rc)
+                                break;
+                            continue;
+                        }
                     }
                     clipBaseUs = us;
                 }
@@ -563,31 +677,17 @@ void DownloadImpl::RunFiles()
                     continue;
                 }
             }
-            int64_t& sp = startPts[idx == video ? 0 : 1];
-            if (clip && sp == AV_NOPTS_VALUE)
-                sp = av_rescale_q(clipBaseUs, AVRational{1, AV_TIME_BASE}, st->time_base);
-            const int64_t first = st->start_time != AV_NOPTS_VALUE ? st->start_time : (pkt->dts != AV_NOPTS_VALUE ? pkt->dts : 0);
-            if (sp == AV_NOPTS_VALUE) {
-                sp = fileStartUs != AV_NOPTS_VALUE ? av_rescale_q(fileStartUs, AVRational{1, AV_TIME_BASE}, st->time_base) : first;
-                if (idx == video && untimedFirst != AV_NOPTS_VALUE)
-                    sp = std::min(sp, untimedFirst);
-            }
-            const int64_t off = av_rescale_q(offsetMs, AVRational{1, 1000}, st->time_base) - sp;
-            if (pkt->pts != AV_NOPTS_VALUE)
-                pkt->pts += off;
-            if (pkt->dts != AV_NOPTS_VALUE)
-                pkt->dts += off;
-            const int64_t endTs = (pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts) + std::max<int64_t>(pkt->duration, 0);
-            fileEndMs = std::max(fileEndMs, av_rescale_q(endTs, st->time_base, AVRational{1, 1000}) - offsetMs);
-            rc = out.Write(pkt, idx);
+            rc = put(pkt, idx);
             av_packet_unref(pkt);
             if (rc)
                 break;
-            Account(out.Written(), windowStart, windowBytes);
-            if (total > 0) {
-                std::lock_guard<std::mutex> l(mutex);
-                progress = int(std::min<int64_t>(99, (doneMs + fileEndMs) * 100 / total));
-            }
+        }
+        if (!rc)
+            rc = endHead();
+        head.reset();
+        if (!rc && !outOpen && lateOpen) {
+            // Nothing of the file falls in the span: an empty clip, as before.
+            rc = openOut(spanStartMs);
         }
         // A device stream that ends well before the span it was asked for was cut (the device
         // went away, the connection dropped): that is a failed transfer, not a short file.
