@@ -62,7 +62,10 @@ bool Document::load(const QString& path)
         return false;
     }
     m_error.clear();
-    m_cells = std::move(reader.cells);
+    m_cells.clear();
+    m_cells.reserve(size_t(reader.cells.size()));
+    for (auto it = reader.cells.cbegin(); it != reader.cells.cend(); ++it)
+        m_cells.push_back({it.key().first, it.key().second, it.value()});
     m_declared = reader.declared;
     m_sheetNames = reader.sheetNames;
     return true;
@@ -78,28 +81,43 @@ bool Document::write(int row, int column, const QVariant& value)
         text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     else
         text = value.toString();
-    // Cells written in row order, as exports write them, go at the end without a search; the
-    // map searches itself for a cell before the last one.
-    m_cells.insert(m_cells.cend(), qMakePair(row, column), text);
+    // Cells written in row order, as exports write them, go at the end without a search.
+    if (m_cells.empty() || Before(m_cells.back(), row, column)) {
+        m_cells.push_back({row, column, text});
+        return true;
+    }
+    const auto it = std::lower_bound(m_cells.begin(), m_cells.end(), qMakePair(row, column),
+                                     [](const Cell& c, const QPair<int, int>& at) { return Before(c, at.first, at.second); });
+    if (it != m_cells.end() && it->row == row && it->column == column)
+        it->value = text;
+    else
+        m_cells.insert(it, {row, column, text});
     return true;
+}
+
+bool Document::Before(const Cell& cell, int row, int column)
+{
+    return cell.row < row || (cell.row == row && cell.column < column);
 }
 
 QVariant Document::read(int row, int column) const
 {
-    return m_cells.value(qMakePair(row, column));
+    const auto it = std::lower_bound(m_cells.cbegin(), m_cells.cend(), qMakePair(row, column),
+                                     [](const Cell& c, const QPair<int, int>& at) { return Before(c, at.first, at.second); });
+    return it != m_cells.cend() && it->row == row && it->column == column ? it->value : QVariant();
 }
 
 CellRange Document::dimension() const
 {
-    if (m_cells.isEmpty())
+    if (m_cells.empty())
         return m_declared;
-    int firstRow = m_cells.firstKey().first;
-    int lastRow = m_cells.lastKey().first;
+    int firstRow = m_cells.front().row;
+    int lastRow = m_cells.back().row;
     int firstColumn = MaxColumns;
     int lastColumn = 1;
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-        firstColumn = std::min(firstColumn, it.key().second);
-        lastColumn = std::max(lastColumn, it.key().second);
+    for (const Cell& cell : m_cells) {
+        firstColumn = std::min(firstColumn, cell.column);
+        lastColumn = std::max(lastColumn, cell.column);
     }
     if (m_declared.isValid()) {
         firstRow = std::min(firstRow, m_declared.firstRow());
@@ -132,11 +150,10 @@ bool Document::saveAs(const QString& path) const
     bool ok = sheet != nullptr;
     // The cells are held in row order, so the sheet is written row by row.
     for (auto it = m_cells.cbegin(); ok && it != m_cells.cend(); ++it) {
-        const QByteArray text = it.value().toString().toUtf8();
+        const QByteArray text = it->value.toString().toUtf8();
         // A string cell whatever the text looks like: no formula, number or date is made of it.
-        ok = worksheet_write_string(sheet, static_cast<lxw_row_t>(it.key().first - 1),
-                                    static_cast<lxw_col_t>(it.key().second - 1), text.constData(),
-                                    nullptr) == LXW_NO_ERROR;
+        ok = worksheet_write_string(sheet, static_cast<lxw_row_t>(it->row - 1), static_cast<lxw_col_t>(it->column - 1),
+                                    text.constData(), nullptr) == LXW_NO_ERROR;
     }
     const lxw_error closed = workbook_close(book);
     if (!ok || closed != LXW_NO_ERROR) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 namespace QXlsx {
 
 // A block of cells, rows and columns counted from 1; invalid (all 0) when it holds no cell.
@@ -71,7 +73,16 @@ public:
     static qint64 unpackLimit();
 
 private:
-    QMap<QPair<int, int>, QVariant> m_cells;
+    struct Cell
+    {
+        int row;
+        int column;
+        QVariant value;
+    };
+    // The cells in row order, and in column order within a row: cells written in that order
+    // (as exports write them) are appended.
+    std::vector<Cell> m_cells;
+    static bool Before(const Cell& cell, int row, int column);
     CellRange m_declared;
     QStringList m_sheetNames;
     QString m_error;
