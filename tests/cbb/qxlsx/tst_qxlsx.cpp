@@ -180,6 +180,33 @@ private slots:
         QCOMPARE(cells.at(2).value, QString("K4554_HvLogTime"));
     }
 
+    // Cells written out of row order, or written again, are saved in sheet order with their
+    // last value, and read back where they were written.
+    void xlsxCellsOutOfOrder()
+    {
+        QXlsx::Document doc;
+        QVERIFY(doc.write(3, 2, "C"));
+        QVERIFY(doc.write(1, 3, "first"));
+        QVERIFY(doc.write(3, 1, "B"));
+        QVERIFY(doc.write(1, 1, "A"));
+        QVERIFY(doc.write(2, 2, "middle"));
+        QVERIFY(doc.write(1, 3, "again")); // over an earlier cell
+        QVERIFY(doc.write(3, 2, "last"));  // over the last cell
+        QCOMPARE(doc.read(1, 3).toString(), QString("again"));
+        QCOMPARE(doc.read(2, 1), QVariant());
+        QCOMPARE(doc.dimension().firstColumn(), 1);
+        QCOMPARE(doc.dimension().lastRow(), 3);
+        const QString path = m_dir.filePath("order.xlsx");
+        QVERIFY(doc.saveAs(path));
+        QStringList cells;
+        for (const Cell& c : SheetCells(path))
+            cells << c.ref + QLatin1Char('=') + c.value;
+        QCOMPARE(cells, QStringList({"A1=A", "C1=again", "B2=middle", "A3=B", "B3=last"}));
+        QXlsx::Document back(path);
+        QCOMPARE(back.read(3, 2).toString(), QString("last"));
+        QCOMPARE(back.read(2, 2).toString(), QString("middle"));
+    }
+
     void xlsxFailedSaveKeepsOldFile()
     {
         const QString path = m_dir.filePath("keep.xlsx");
