@@ -32,6 +32,7 @@ private slots:
     void eventWakesWaiterOnOtherThread();
     void mutexIsRecursive();
     void timeoutExpiresAndRestarts();
+    void loweredThreadsKeepOffTheMainArena();
 };
 
 class TestText : public QObject

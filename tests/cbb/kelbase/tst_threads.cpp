@@ -5,13 +5,18 @@
 #include <KelBase/CKelThread.h>
 #include <KelBase/CKelTimeout.h>
 #include <KelBase/KelBase.h>
+#include <KelBase/KelThreadPriority.h>
 
 #include <QtTest>
 
+#include <sched.h>
+
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -259,4 +264,62 @@ void TestThreads::timeoutExpiresAndRestarts()
     CKelTimeout r(50);
     std::this_thread::sleep_for(std::chrono::milliseconds(r.Remaining()));
     QVERIFY(r.IsExpired());
+}
+
+// A lowered thread never takes the main thread's allocator arena, however many threads run: one
+// preempted in a malloc there would hold the UI thread while it waits for a core. More threads
+// than the allocator's default arena limit (eight per usable core) live at once, each lowered
+// before its first allocation; a chunk of the main arena has the allocator's "non-main arena"
+// bit of its size word clear.
+namespace {
+// The allocator's size word just before a chunk it handed out.
+size_t ChunkSizeWord(const void* p)
+{
+    return *reinterpret_cast<const size_t*>(reinterpret_cast<uintptr_t>(p) - sizeof(size_t));
+}
+} // namespace
+
+void TestThreads::loweredThreadsKeepOffTheMainArena()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers bring an allocator of their own");
+#endif
+    if (qEnvironmentVariableIsSet("MALLOC_ARENA_MAX") || qEnvironmentVariable("GLIBC_TUNABLES").contains(QLatin1String("arena_max")))
+        QSKIP("the environment sets the arena limit");
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int cores = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    // Twice the default limit: the arenas handed out again go round all of them, the main one too.
+    const int count = 2 * 8 * cores + 8;
+    std::mutex m;
+    std::condition_variable cv;
+    int allocated = 0;
+    bool release = false;
+    std::atomic<int> onMain{0};
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&] {
+            KelThreadPriority::LowerToBackground();
+            void* p = std::malloc(48);
+            if (p && (ChunkSizeWord(p) & 0x4) == 0)
+                ++onMain;
+            std::unique_lock<std::mutex> l(m);
+            ++allocated;
+            cv.notify_all();
+            // Every thread keeps its arena until all have taken one.
+            cv.wait(l, [&] { return release; });
+            l.unlock();
+            std::free(p);
+        });
+    }
+    {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return allocated == count; });
+        release = true;
+        cv.notify_all();
+    }
+    for (std::thread& t : threads)
+        t.join();
+    QCOMPARE(onMain.load(), 0);
 }
