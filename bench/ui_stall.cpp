@@ -2,10 +2,12 @@
 // (offscreen, or under Xvfb with QT_QPA_PLATFORM=xcb), the device simulator as programs of their
 // own, and scenarios one after the other. Each prints the UI thread's longest gap (the lateness
 // of a 1 ms timer), the 99th percentile of the gaps, how much of the longest gap the UI thread
-// itself ran (from /proc/self/task/<tid>/schedstat; the rest it waited for a core or a lock),
-// and the machine's load beside it. Goals at ordinary load (load average under half the cores):
-// longest gap <= 16 ms in every scenario, the UI thread's own share <= 8 ms; with --hog (a
-// spinning process on every core) the own share still <= 8 ms.
+// itself ran, how long it waited for a core and how long it slept (on a lock, or in a call; from
+// /proc/self/task/<tid>/schedstat), and the machine's load beside it. The debug log
+// (bench.ui_stall) gives where the longest gap lies on CLOCK_MONOTONIC, to find it in a profile.
+// Goals at ordinary load (load average under half the cores): longest gap <= 16 ms in every
+// scenario, the UI thread's own share <= 8 ms; with --hog (a spinning process on every core)
+// the own share still <= 8 ms.
 //   idle            the same meter with nothing to do: the machine's floor, the baseline
 //   open 64         the 64 cells of a group opened at once on sub streams, until all play
 //   64 playing      the 64 cells playing on
@@ -43,11 +45,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
+#include <QLoggingCategory>
 #include <QMap>
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -56,6 +60,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -66,20 +71,35 @@ extern "C" {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcStall, "bench.ui_stall", QtWarningMsg)
+
 using BenchSpin::RunUntil;
 
-// Nanoseconds the thread ran and waited for a core, from the scheduler's own account.
+// Nanoseconds the thread ran and waited for a core, from the scheduler's own account. Read
+// without allocating: the meter must not take the allocator's locks on the thread it measures.
 struct SchedStat
 {
     qint64 ran = 0, waited = 0;
 };
-SchedStat Sched(int tid)
+SchedStat Sched(int fd)
 {
-    QFile f(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
-    if (!f.open(QIODevice::ReadOnly))
+    char text[96];
+    const ssize_t n = fd >= 0 ? ::pread(fd, text, sizeof text - 1, 0) : -1;
+    if (n <= 0)
         return {};
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
+    text[n] = 0;
+    char* end = nullptr;
+    SchedStat st;
+    st.ran = std::strtoll(text, &end, 10);
+    st.waited = std::strtoll(end, nullptr, 10);
+    return st;
+}
+
+qint64 MonotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 qint64 ThreadCpuNs()
@@ -96,48 +116,64 @@ double LoadAverage()
 }
 
 // The gaps of a 1 ms timer on the UI thread: each tick's lateness, and of the longest, the time
-// the thread ran.
+// the thread ran, waited for a core and slept (on a lock, or in a call). The tick allocates
+// nothing: its gaps are kept in room made before the scenario.
 class GapMeter
 {
 public:
     GapMeter() : m_tid(int(::syscall(SYS_gettid)))
     {
+        m_fd = ::open(QStringLiteral("/proc/self/task/%1/schedstat").arg(m_tid).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
         m_tick.setTimerType(Qt::PreciseTimer);
         m_tick.setInterval(1);
         QObject::connect(&m_tick, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            const SchedStat st = Sched(m_tid);
+            const SchedStat st = Sched(m_fd);
             const qint64 gap = std::max<qint64>(0, now - m_last - 1000000);
-            m_gaps.push_back(gap);
+            if (m_gaps.size() < m_gaps.capacity())
+                m_gaps.push_back(gap);
             if (gap > m_worst) {
                 m_worst = gap;
                 m_worstRan = st.ran - m_lastStat.ran;
                 m_worstWaited = st.waited - m_lastStat.waited;
+                m_worstEnd = MonotonicNs();
             }
             m_last = now;
             m_lastStat = st;
         });
     }
+    ~GapMeter()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     void Start()
     {
         m_gaps.clear();
+        m_gaps.reserve(size_t(10) * 60 * 1000); // ten minutes of ticks
         m_worst = m_worstRan = m_worstWaited = 0;
         m_load0 = LoadAverage();
         m_clock.start();
         m_last = 0;
-        m_lastStat = Sched(m_tid);
+        m_lastStat = Sched(m_fd);
         m_tick.start();
     }
     void Stop()
     {
         m_tick.stop();
         m_load1 = LoadAverage();
+        // Where the longest gap lies on CLOCK_MONOTONIC, to find it in a profile of the run
+        // (perf record -k CLOCK_MONOTONIC).
+        qCDebug(lcStall, "longest gap %.3f ms, CLOCK_MONOTONIC %.6f to %.6f s", m_worst / 1e6,
+                (m_worstEnd - m_worst - 1000000) / 1e9, m_worstEnd / 1e9);
     }
     double WorstMs() const { return m_worst / 1e6; }
     double WorstRanMs() const { return m_worstRan / 1e6; }
-    // Of the longest gap, the time the UI thread was runnable and waited for a core (the rest
-    // of what it did not run it slept: on a lock, or in a call).
+    // Of the longest gap, the time the UI thread was runnable and waited for a core.
     double WorstWaitedMs() const { return m_worstWaited / 1e6; }
+    // Of the longest gap (and the tick's own millisecond), the time the UI thread neither ran
+    // nor waited for a core: it slept, on a lock or in a call.
+    double WorstSleptMs() const { return std::max<qint64>(0, m_worst + 1000000 - m_worstRan - m_worstWaited) / 1e6; }
     double P99Ms() const
     {
         if (m_gaps.empty())
@@ -151,9 +187,10 @@ public:
 
 private:
     int m_tid;
+    int m_fd = -1;
     QTimer m_tick;
     QElapsedTimer m_clock;
-    qint64 m_last = 0, m_worst = 0, m_worstRan = 0, m_worstWaited = 0;
+    qint64 m_last = 0, m_worst = 0, m_worstRan = 0, m_worstWaited = 0, m_worstEnd = 0;
     SchedStat m_lastStat;
     std::vector<qint64> m_gaps;
     double m_load0 = 0, m_load1 = 0;
@@ -188,9 +225,9 @@ void Report(const char* scenario, const GapMeter& m, bool played = true)
 {
     const int cores = QThread::idealThreadCount();
     const bool loaded = !g_hog && m.Load() >= cores / 2.0;
-    std::printf("%-15s longest gap %6.1f ms (goal <= 16), p99 %5.1f ms, the UI thread ran %5.1f ms of it (goal <= 8) "
-                "and waited %5.1f ms for a core; load %.1f of %d cores%s%s\n",
-                scenario, m.WorstMs(), m.P99Ms(), m.WorstRanMs(), m.WorstWaitedMs(), m.Load(), cores,
+    std::printf("%-15s longest gap %6.1f ms (goal <= 16), p99 %5.1f ms, the UI thread ran %5.1f ms of it (goal <= 8), "
+                "waited %5.1f ms for a core and slept %5.1f ms; load %.1f of %d cores%s%s\n",
+                scenario, m.WorstMs(), m.P99Ms(), m.WorstRanMs(), m.WorstWaitedMs(), m.WorstSleptMs(), m.Load(), cores,
                 g_hog ? ", CPU hog on every core" : "",
                 !played ? " -- not valid: the cells did not all play" : loaded ? " -- not valid: load at half the cores or more" : "");
     PrintCalls();
