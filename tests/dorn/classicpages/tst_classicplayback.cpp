@@ -33,6 +33,7 @@
 #include "preview/ViewSelectWnd.h"
 
 #include <DornClient/DornClient.h>
+#include <test/DornTest.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelPlayer.h>
 #include <KelCore/KelSearch.h>
@@ -1327,6 +1328,41 @@ private slots:
         QTRY_COMPARE(taskCount(), tasks + 1);
         DownloadRecManager::GetInstance()->StopDown(int(m_iotDev), 2, 0, 0);
         DownloadRecManager::GetInstance()->DelTask(int(m_iotDev), 2, 0);
+    }
+
+    // A cut of a window searched on the recording servers: the server's address is asked with
+    // the search, on the busy worker, so a server that holds its answer does not hold the UI
+    // thread; once it answers (here: the device has no recording server) the operator is told.
+    void cutRecorderLookupWaitsOffTheUiThread()
+    {
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        QVERIFY(page.SearchPanel());
+        page.SearchPanel()->SelectSearchLocation(1);
+        QCOMPARE(page.SearchPanel()->GetSearchLocation(), int(RecordSearch::RecordingServers));
+        CDisplayManager* m = page.DisplayManager();
+        m->SetWindowChannel(0, 1, 1, int(m_iotDev), 2);
+        m->SetSelectedWindow(0);
+        *m->GetClipStart() = At(12);
+        *m->GetClipEnd() = At(15);
+        std::unique_ptr<QTimer> watch(OnClipDialog([](RecordClipDialog* d) { d->OnConfirm(); }));
+        DornTest::HoldNext("DornRECGetDeviceURL", 3000);
+        auto release = qScopeGuard([] { DornTest::ReleaseHolds(); });
+        const int tasks = taskCount();
+        const int boxes = INFRA::MessageBox::ShownCount();
+        UiLatencyProbe probe;
+        probe.Start();
+        page.CutSelectedWindow();
+        QTRY_COMPARE(DornTest::HeldCalls(), 1);
+        QTest::qWait(20);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(page.CutSearching());
+        DornTest::ReleaseHolds();
+        QTRY_VERIFY(!page.CutSearching());
+        QCOMPARE(taskCount(), tasks);
+        QCOMPARE(INFRA::MessageBox::ShownCount() - boxes, 1);
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("The file could not be downloaded."));
     }
 
     // ---- the record search panel on the page ----

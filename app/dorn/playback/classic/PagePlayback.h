@@ -155,8 +155,9 @@ public:
     void CutSelectedWindow();
     // The record files of the window's channel within the cut range (a device search).
     void getCutFileList(int window, CKelFileDescList& list);
-    // That search, with what it needs taken from the window now; it reaches the device when
-    // called, on any thread. Empty when there is nothing to search.
+    // That search, with what it needs taken from the window now; it reaches the device (or the
+    // recording server, its address included) when called, on any thread. Empty when there is
+    // nothing to search.
     std::function<void(CKelFileDescList&)> CutSearchOf(int window);
     bool CutSearching() const { return m_cutBusy != nullptr; }
     RecordClipRange& ClipRange() { return *m_clipRange; }

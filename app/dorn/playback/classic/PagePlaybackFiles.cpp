@@ -236,13 +236,15 @@ std::function<void(CKelFileDescList&)> PagePlayback::CutSearchOf(int window)
         location = m_recordSearch->GetSearchLocation();
 
     if (location == RecordSearch::RecordingServers) {
-        CKelString found;
-        if (DornRECGetDeviceURL(Handle(), unsigned(record->GetDevID()), found) != 0 || found.IsEmpty())
-            return {};
         request->AddCUID(dev->GetCUID(channel).left(20).toUtf8().constData());
-        const QByteArray url(found.GetBuffer());
-        return [url, request, key](CKelFileDescList& list) {
-            KelMediaSearch(url.constData(), request.get(), &list, 0, key.constData(), key.constData());
+        // The recording server's address comes from its login: looked up with the search.
+        const DORN_HANDLE server = Handle();
+        const unsigned devId = unsigned(record->GetDevID());
+        return [server, devId, request, key](CKelFileDescList& list) {
+            CKelString found;
+            if (DornRECGetDeviceURL(server, devId, found) != 0 || found.IsEmpty())
+                return;
+            KelMediaSearch(found.GetBuffer(), request.get(), &list, 0, key.constData(), key.constData());
         };
     }
     // The device's own recordings: its CGI for an IoT device (the window's channel), an ONVIF
