@@ -80,6 +80,8 @@ public:
         setFixedWidth(CaptionWidth);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // Says what it does: whoever measures the caption measures it broken into lines.
+        setWordWrap(true);
         FitWords();
     }
 

@@ -1,5 +1,8 @@
 // The device details dialog against devices of the simulated world: online users, disks and
 // recording states read from the device, the device row, failures and the channel delegate.
+#include "../ShippedPictures.h"
+#include "../TextsWhole.h"
+#include "support/ShotDir.h"
 #include "core/CVMSApplication.h"
 #include "devices/details/DeviceDetailInfo.h"
 #include "devices/details/DeviceInfoModel.h"
@@ -142,6 +145,18 @@ class TestDevDetails : public QObject
     bool m_useOverride = false;
 
     DeviceDetailInfo& dialog() { return *m_dialog; }
+    // A new dialog (its texts in the language installed now).
+    void makeDialog()
+    {
+        m_dialog = std::make_unique<DeviceDetailInfo>();
+        // The device manager page answers the URL in the client; here the store does.
+        dialog().SetCgiUrlSource([this](unsigned id) {
+            if (m_useOverride)
+                return m_cgiOverride;
+            KelRefPtr<IVMSDataDEV> dev = m_store->Get(id);
+            return dev ? dev->GetCgiUrl() : QString();
+        });
+    }
     QString storageText() { return dialog().findChild<QLabel*>(QStringLiteral("storage_lbl"))->text(); }
 
     // Shows the device and waits for its read to come back.
@@ -162,15 +177,8 @@ private slots:
         DeviceWorldTest::Clear();
         m_store = std::make_unique<Store>();
         QVERIFY(m_store->ok());
-        m_dialog = std::make_unique<DeviceDetailInfo>();
         m_useOverride = false;
-        // The device manager page answers the URL in the client; here the store does.
-        dialog().SetCgiUrlSource([this](unsigned id) {
-            if (m_useOverride)
-                return m_cgiOverride;
-            KelRefPtr<IVMSDataDEV> dev = m_store->Get(id);
-            return dev ? dev->GetCgiUrl() : QString();
-        });
+        makeDialog();
     }
 
     void cleanup()
@@ -391,10 +399,34 @@ private slots:
         const QRect cell = table->visualRect(dialog().GetRecordStatusModel()->index(0, RecordStatusModel::ColOnline));
         const QImage image = table->viewport()->grab().toImage();
         QCOMPARE(QColor(image.pixel(cell.topLeft() + QPoint(5, 5))), QColor(Qt::green));
+    }
 
-        const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
-        if (!out.isEmpty())
-            QVERIFY(dialog().grab().save(out + QStringLiteral("/devdetails.png")));
+    // The dialog of an NVR read from the device, in English with the program's font and style:
+    // every text whole.
+    void screenshot()
+    {
+        ShippedEnglish shipped;
+        QVERIFY(shipped.loaded);
+        const QFont font = QApplication::font();
+        QApplication::setFont(ShippedFont());
+        qApp->setStyleSheet(ShippedStyleSheet());
+        auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            QApplication::setFont(font);
+            qApp->removeTranslator(&shipped.translator);
+        });
+        makeDialog();
+        KelRefPtr<IVMSDataDEV> dev = m_store->AddOnline(Nvr(47153));
+        QVERIFY(dev);
+        dialog().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog()));
+        QVERIFY(load(dev.Get()));
+        QCoreApplication::processEvents();
+        QVERIFY(dialog().GetRecordStatusModel()->rowCount() > 0);
+        const QImage shot = dialog().grab().toImage();
+        QCOMPARE(shot.size(), dialog().size());
+        QVERIFY(shot.save(ShotPath(QStringLiteral("devdetails.png"))));
+        VERIFY_TEXTS_WHOLE(&dialog());
     }
 
     // The device row shows each value whole (a MAC address is not cut to "02:00:5e:...").

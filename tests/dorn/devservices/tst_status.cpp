@@ -6,6 +6,9 @@
 #include "devices/status/DevicesStatusDlg.h"
 #include "devices/status/DevicesStatusText.h"
 #include "support/KeyTranslator.h"
+#include "support/ShotDir.h"
+#include "dorn/ShippedPictures.h"
+#include "dorn/TextsWhole.h"
 
 #include <KelConfig/CKelHDDCfg.h>
 #include <SightInfra/VMSPermWidget.h>
@@ -68,6 +71,49 @@ class TestStatus : public QObject
             if (m->item(r, 0)->text() == name)
                 return r;
         return -1;
+    }
+
+    // A recorder with two disks, a camera without any, an IoT device and a recording server, in
+    // the world and stored; the recorder online as its row shows it.
+    KelRefPtr<IVMSList> fourDevices()
+    {
+        KelWorldDevice nvr = WorldDevice(QStringLiteral("NVR-S"), 1);
+        nvr.channels = {KelWorldChannel{QStringLiteral("Lobby"), {}, true}, KelWorldChannel{QStringLiteral("Door"), {}, false}};
+        nvr.disks = {Disk(QStringLiteral("HDD1"), 1048576, 0), Disk(QStringLiteral("HDD2"), 1048576, 1048576, true)};
+        nvr.onlineUsers = {User(QStringLiteral("admin")), User(QStringLiteral("guard"))};
+        // Each device joins the world before the next asks for a free port.
+        if (DeviceWorldTest::AddDevice(nvr) != 0)
+            return nullptr;
+        KelWorldDevice ipc = WorldDevice(QStringLiteral("IPC-S"), 0);
+        ipc.onlineUsers = {User(QStringLiteral("admin"))};
+        ipc.password = QStringLiteral("Abc123!?");
+        if (DeviceWorldTest::AddDevice(ipc) != 0)
+            return nullptr;
+        KelWorldDevice iot = WorldDevice(QStringLiteral("IOT-S"), 3);
+        iot.iotTotalMB = 2048;
+        iot.iotFreeMB = 1024;
+        if (DeviceWorldTest::AddDevice(iot) != 0)
+            return nullptr;
+        const unsigned nvrId = m_store->AddWorld(nvr);
+        const unsigned ipcId = m_store->AddWorld(ipc);
+        m_store->AddWorld(iot);
+        m_store->Add({{"name", "REC-S"}, {"type", 50}, {"port", 8431}});
+        m_store->AddChannel(nvrId, 0, QStringLiteral("Lobby"), 2);
+        m_store->AddChannel(nvrId, 1, QStringLiteral("Door"), 0);
+        // A third stored channel that the device's record states do not cover.
+        m_store->AddChannel(nvrId, 2, QStringLiteral("Yard"), 0);
+        m_store->AddChannel(ipcId, 0, QStringLiteral("Gate"), 2);
+
+        KelRefPtr<IVMSList> devices = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        if (DornBatchGetDev(m_store->h, devices.Get()) != 4)
+            return nullptr;
+        // The table shows the state the rows had (the store keeps none for these).
+        for (int k = 0; k < devices->GetCount(); ++k) {
+            auto* dev = VMSDataCast<IVMSDataDEV>(devices->GetDataByIndex(k));
+            if (dev->GetID() == nvrId)
+                dev->SetOnline(1);
+        }
+        return devices;
     }
 
 private slots:
@@ -160,38 +206,8 @@ private slots:
     // A recorder with two disks, a camera without any, an IoT device and a recording server.
     void statusOfFourDevices()
     {
-        KelWorldDevice nvr = WorldDevice(QStringLiteral("NVR-S"), 1);
-        nvr.channels = {KelWorldChannel{QStringLiteral("Lobby"), {}, true}, KelWorldChannel{QStringLiteral("Door"), {}, false}};
-        nvr.disks = {Disk(QStringLiteral("HDD1"), 1048576, 0), Disk(QStringLiteral("HDD2"), 1048576, 1048576, true)};
-        nvr.onlineUsers = {User(QStringLiteral("admin")), User(QStringLiteral("guard"))};
-        // Each device joins the world before the next asks for a free port.
-        QCOMPARE(DeviceWorldTest::AddDevice(nvr), 0);
-        KelWorldDevice ipc = WorldDevice(QStringLiteral("IPC-S"), 0);
-        ipc.onlineUsers = {User(QStringLiteral("admin"))};
-        ipc.password = QStringLiteral("Abc123!?");
-        QCOMPARE(DeviceWorldTest::AddDevice(ipc), 0);
-        KelWorldDevice iot = WorldDevice(QStringLiteral("IOT-S"), 3);
-        iot.iotTotalMB = 2048;
-        iot.iotFreeMB = 1024;
-        QCOMPARE(DeviceWorldTest::AddDevice(iot), 0);
-        const unsigned nvrId = m_store->AddWorld(nvr);
-        const unsigned ipcId = m_store->AddWorld(ipc);
-        m_store->AddWorld(iot);
-        m_store->Add({{"name", "REC-S"}, {"type", 50}, {"port", 8431}});
-        m_store->AddChannel(nvrId, 0, QStringLiteral("Lobby"), 2);
-        m_store->AddChannel(nvrId, 1, QStringLiteral("Door"), 0);
-        // A third stored channel that the device's record states do not cover.
-        m_store->AddChannel(nvrId, 2, QStringLiteral("Yard"), 0);
-        m_store->AddChannel(ipcId, 0, QStringLiteral("Gate"), 2);
-
-        KelRefPtr<IVMSList> devices = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        QVERIFY(DornBatchGetDev(m_store->h, devices.Get()) == 4);
-        // The table shows the state the rows had (the store keeps none for these).
-        for (int k = 0; k < devices->GetCount(); ++k) {
-            auto* dev = VMSDataCast<IVMSDataDEV>(devices->GetDataByIndex(k));
-            if (dev->GetID() == nvrId)
-                dev->SetOnline(1);
-        }
+        KelRefPtr<IVMSList> devices = fourDevices();
+        QVERIFY(devices);
         DevicesStatusDlg dialog;
         dialog.LoadDevices(devices.Get());
         QStandardItemModel* m = dialog.GetModel();
@@ -227,14 +243,43 @@ private slots:
         QCOMPARE(m->item(r, 7)->text(), QStringLiteral("--"));
         QCOMPARE(m->item(r, 1)->text(), QStringLiteral("RecordServer"));
 
-        // DORN_SHOT_DIR keeps a picture of the overview for a look by eye.
-        const QString out = qEnvironmentVariable("DORN_SHOT_DIR");
-        if (!out.isEmpty()) {
-            dialog.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-            dialog.findChild<QTreeView*>()->expandAll();
-            QVERIFY(dialog.grab().save(out + QStringLiteral("/devstatus.png")));
-        }
+    }
+
+    // The overview of the four devices once their states are read, in English with the
+    // program's font and style: every text whole.
+    void screenshot()
+    {
+        ShippedEnglish shipped;
+        QVERIFY(shipped.loaded);
+        const QFont font = QApplication::font();
+        QApplication::setFont(ShippedFont());
+        qApp->setStyleSheet(ShippedStyleSheet());
+        auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            QApplication::setFont(font);
+            qApp->removeTranslator(&shipped.translator);
+        });
+        KelRefPtr<IVMSList> devices = fourDevices();
+        QVERIFY(devices);
+        DevicesStatusDlg dialog;
+        dialog.LoadDevices(devices.Get());
+        QStandardItemModel* m = dialog.GetModel();
+        const int n = rowOf(m, QStringLiteral("NVR-S"));
+        const int c = rowOf(m, QStringLiteral("IPC-S"));
+        const int i = rowOf(m, QStringLiteral("IOT-S"));
+        QVERIFY(n >= 0 && c >= 0 && i >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m->item(n, 7)->text(), QStringLiteral("2"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m->item(c, 7)->text(), QStringLiteral("1"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m->item(n, 6)->text() != QLatin1String("--"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m->item(i, 6)->text() != QLatin1String("--"), 20000);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.findChild<QTreeView*>()->expandAll();
+        QCoreApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        QCOMPARE(shot.size(), dialog.size());
+        QVERIFY(shot.save(ShotPath(QStringLiteral("devstatus.png"))));
+        VERIFY_TEXTS_WHOLE(&dialog);
     }
 
     // The page opens the overview over the checked rows, modally.

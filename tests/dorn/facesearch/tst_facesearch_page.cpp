@@ -1,7 +1,10 @@
 // The face search page against the in-process device simulator: channel selection and criteria
 // into the query, hits into pages of thumbnails and rows, details, playback and export; the
 // sample picker and the snapshot details on a device's face databases.
+#include "../ShippedPictures.h"
 #include "../ShippedStyleSheet.h"
+#include "../TextsWhole.h"
+#include "support/ShotDir.h"
 #include "smart/FaceSmartSearch.h"
 #include "smart/face/FacePictureDisplay.h"
 #include "smart/face/FaceSampleSelectDlg.h"
@@ -1401,26 +1404,37 @@ void TestFaceSearchPage::detailsAddsFace()
 
 void TestFaceSearchPage::screenshots()
 {
-    const QString out = qEnvironmentVariable("DORN_SCREENSHOTS");
-    if (out.isEmpty())
-        QSKIP("screenshots only when DORN_SCREENSHOTS names a folder");
-    // As an English-speaking user sees the page.
-    QTranslator english;
-    QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
-    QCoreApplication::installTranslator(&english);
-    struct Remove { QTranslator* t; ~Remove() { QCoreApplication::removeTranslator(t); } } remove{&english};
+    // As an English-speaking user sees the page: the program's texts, font, style and pictures.
+    ShippedLook look;
+    QVERIFY(look.loaded);
+    const QFont font = QApplication::font();
+    QApplication::setFont(ShippedFont());
+    auto restore = qScopeGuard([&] {
+        QApplication::setFont(font);
+        QCoreApplication::removeTranslator(&look.english.translator);
+    });
+    // Each view grabbed as shown, its texts whole; kept as a file in the run's screenshot folder.
+    auto shoot = [](QWidget* w, const QString& name) {
+        QCoreApplication::processEvents();
+        const QImage shot = w->grab().toImage();
+        QCOMPARE(shot.size(), w->size());
+        QVERIFY(shot.save(ShotPath(name)));
+        VERIFY_TEXTS_WHOLE(w);
+    };
     auto page = MakePage();
     SetMode(*page, 2);
     Tick(*page, {m_nvrItems[0], m_nvrItems[1]});
     Search(*page);
     page->Form()->m_DeviceTree->expandAll();
     page->on_clickedListWidgetItem(page->Form()->listWidget->item(0));
-    QTest::qWait(300);
-    QCOMPARE(page->width(), 1280);
-    QVERIFY(page->grab().save(out + QStringLiteral("/facesearch-thumbnails.png")));
+    QCOMPARE(page->size(), QSize(1280, 720));
+    shoot(page.get(), QStringLiteral("facesearch-thumbnails.png"));
+    if (QTest::currentTestFailed())
+        return;
     page->Form()->btnList->click();
-    QTest::qWait(200);
-    QVERIFY(page->grab().save(out + QStringLiteral("/facesearch-table.png")));
+    shoot(page.get(), QStringLiteral("facesearch-table.png"));
+    if (QTest::currentTestFailed())
+        return;
     // Sample mode with three local samples.
     QStringList files;
     for (int i = 0; i < 3; ++i) {
@@ -1432,8 +1446,9 @@ void TestFaceSearchPage::screenshots()
     SetMode(*page, 1);
     page->Form()->comboBoxSrc->setCurrentIndex(page->Form()->comboBoxSrc->findData(2));
     page->SetLocalSamples(files);
-    QTest::qWait(200);
-    QVERIFY(page->grab().save(out + QStringLiteral("/facesearch-samples.png")));
+    shoot(page.get(), QStringLiteral("facesearch-samples.png"));
+    if (QTest::currentTestFailed())
+        return;
 
     QList<FaceSampleEntry*> picked;
     {
@@ -1444,11 +1459,13 @@ void TestFaceSearchPage::screenshots()
         dlg.show();
         dlg.findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
         auto* list = dlg.findChild<QListWidget*>(QStringLiteral("listWidget"));
+        QVERIFY(list->count() > 1);
         qobject_cast<pictureWidget*>(list->itemWidget(list->item(1)))->setCheckState(true);
-        QTest::qWait(300);
-        QVERIFY(dlg.grab().save(out + QStringLiteral("/facesearch-picker.png")));
+        shoot(&dlg, QStringLiteral("facesearch-picker.png"));
     }
     qDeleteAll(picked);
+    if (QTest::currentTestFailed())
+        return;
 
     const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 9));
     auto face = KelRefPtr<CPacket>::Adopt(new CPacket(jpeg.constData(), jpeg.size()));
@@ -1478,8 +1495,8 @@ void TestFaceSearchPage::screenshots()
     FacePictureDisplay dlg;
     dlg.ShowFace(&info);
     dlg.show();
-    QTest::qWait(300);
-    QVERIFY(dlg.grab().save(out + QStringLiteral("/facesearch-details.png")));
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    shoot(&dlg, QStringLiteral("facesearch-details.png"));
 }
 
 void TestFaceSearchPage::hitTakesDeliveredPicture_data()
