@@ -11,6 +11,7 @@
 //   idle            the same meter with nothing to do: the machine's floor, the baseline
 //   open 64         the 64 cells of a group opened at once on sub streams, until all play
 //   64 playing      the 64 cells playing on
+//   close 64        the 64 playing cells closed at once (the panel reset), and half a second on
 //   16 main         16 cells playing main streams
 //   frozen device   a device stopped (SIGSTOP of its simulator) while 16 of its cells play, PTZ
 //                   pressed, the mouse leaving and the focus lost in its cells, until the
@@ -520,8 +521,11 @@ int main(int argc, char** argv)
         BenchSpin::Idle(seconds * 1000);
         meter.Stop();
         Report("64 playing", meter, played);
+        meter.Start();
         panel->ResetCells();
         BenchSpin::Idle(500);
+        meter.Stop();
+        Report("close 64", meter, played);
     }
     {
         auto panel = NewPanel(4);
