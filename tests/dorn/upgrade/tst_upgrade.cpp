@@ -23,6 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,6 +88,64 @@ QByteArray Image(int size)
     return image;
 }
 
+// A device reached through a relay on 127.0.0.1 (port chosen by the system) that can be frozen:
+// while frozen, what the client sends is kept back and the device hears nothing, as from a
+// device that stopped answering. Runs on the thread that made it.
+class FreezableRelay
+{
+public:
+    FreezableRelay(const QString& address, int port) : m_address(address), m_port(port)
+    {
+        m_listening = m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* client = m_server.nextPendingConnection()) {
+                auto* device = new QTcpSocket(client);
+                device->connectToHost(m_address, quint16(m_port));
+                QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, device] { Pass(client, device); });
+                QObject::connect(device, &QTcpSocket::connected, client, [this, client, device] { Pass(client, device); });
+                QObject::connect(device, &QTcpSocket::readyRead, client, [client, device] { client->write(device->readAll()); });
+                QObject::connect(device, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+                QObject::connect(client, &QTcpSocket::disconnected, device, &QTcpSocket::disconnectFromHost);
+                m_pairs.append(qMakePair(QPointer<QTcpSocket>(client), QPointer<QTcpSocket>(device)));
+            }
+        });
+    }
+    bool IsListening() const { return m_listening; }
+    int Port() const { return m_server.serverPort(); }
+    void Freeze(bool frozen)
+    {
+        m_frozen = frozen;
+        if (!frozen) {
+            for (const auto& pair : m_pairs)
+                if (pair.first && pair.second)
+                    Pass(pair.first, pair.second);
+        }
+    }
+    // Bytes the client sent while frozen, not passed on yet.
+    qint64 KeptBack() const
+    {
+        qint64 n = 0;
+        for (const auto& pair : m_pairs)
+            if (pair.first)
+                n += pair.first->bytesAvailable();
+        return n;
+    }
+
+private:
+    void Pass(QTcpSocket* client, QTcpSocket* device)
+    {
+        if (!m_frozen && device->state() == QAbstractSocket::ConnectedState)
+            device->write(client->readAll());
+    }
+
+    QTcpServer m_server;
+    QString m_address;
+    int m_port = 0;
+    bool m_listening = false;
+    bool m_frozen = false;
+    QList<QPair<QPointer<QTcpSocket>, QPointer<QTcpSocket>>> m_pairs;
+};
+
 } // namespace
 
 class TestUpgrade : public QObject
@@ -114,6 +174,8 @@ private:
             engine.PollJobs();
             QTest::qWait(50);
         }
+        // An ended job is stopped and its device rebooted on a thread of the job's own.
+        DornUpdaterManager::WaitRetired(WaitMs);
         return dev->GetUpgState();
     }
 
@@ -392,8 +454,90 @@ private slots:
             DornUpdaterManager engine;
             QCOMPARE(engine.StartUpgrade(dev.Get(), 0, path.toLocal8Bit().constData()), 0);
         }
+        // The job ends on its own thread, and lets go of the device there.
+        QVERIFY(DornUpdaterManager::WaitRetired(WaitMs));
         QCOMPARE(dev->GetRef(), 1);
         DeviceWorldTest::RemoveDevice(w.address, w.port);
+    }
+
+    // A polling pass that waits for a device's answer holds none of the engine's callers: the
+    // UI thread asks the engine on while the pass waits, and the pass goes on once the device
+    // answers.
+    void pollWaitsWithoutTheEngineLock()
+    {
+        KelWorldDevice w = Nvr(QStringLiteral("NVR-frozen"));
+        w.cloudVersion = QStringLiteral("V3.0Build:2024-09-09");
+        QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+        auto removeDevice = qScopeGuard([&w] { DeviceWorldTest::RemoveDevice(w.address, w.port); });
+        FreezableRelay relay(w.address, w.port);
+        QVERIFY(relay.IsListening());
+        KelWorldDevice reached = w;
+        reached.address = QStringLiteral("127.0.0.1");
+        reached.port = relay.Port();
+        KelRefPtr<IVMSDataDEV> dev = DeviceOf(reached);
+        DornUpdaterManager engine(nullptr, false);
+        // The start's login and requests go through the relay on this thread's events.
+        std::atomic<int> started{1};
+        std::atomic<bool> returned{false};
+        std::thread start([&] {
+            started = engine.StartUpgrade(dev.Get(), 1, "");
+            returned = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(returned.load(), WaitMs);
+        start.join();
+        QCOMPARE(started.load(), 0);
+        QVERIFY(engine.IsUpgrading(dev.Get()));
+        relay.Freeze(true);
+        std::atomic<bool> passed{false};
+        std::thread pass([&] {
+            engine.PollJobs();
+            passed = true;
+        });
+        auto joinPass = qScopeGuard([&] {
+            relay.Freeze(false);
+            while (!passed)
+                QTest::qWait(10);
+            pass.join();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(relay.KeptBack() > 0, WaitMs);
+        UiLatencyProbe probe;
+        probe.Start();
+        QVERIFY(engine.IsUpgrading(dev.Get()));
+        QCOMPARE(engine.JobCount(), 1);
+        QTest::qWait(20);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(!passed);
+        relay.Freeze(false);
+        QTRY_VERIFY_WITH_TIMEOUT(passed.load(), WaitMs);
+        // The answer the pass waited for counts (the relay runs on this thread: the test polls no
+        // more here).
+        QCOMPARE(dev->GetUpgState(), -6);
+        QCOMPARE(dev->GetUpgPecent(), 25);
+    }
+
+    // An engine deleted while a job logs in to a device that takes the connection and never
+    // answers: the delete comes back at once, and the job lets go of the device when the login
+    // has failed, without handing anything over.
+    void engineDeletedDuringSilentLogin()
+    {
+        SilentDevice silent(2000);
+        QVERIFY(silent.IsListening());
+        KelWorldDevice w = Nvr(QStringLiteral("NVR-silent-gone"));
+        w.address = QStringLiteral("127.0.0.1");
+        w.port = silent.Port();
+        KelRefPtr<IVMSDataDEV> dev = DeviceOf(w);
+        const QString path = Write(QStringLiteral("silent-gone.fw"), KelFirmware::MakeFile(Model.toUtf8(), "V2.0", Image(2000)));
+        auto engine = std::make_unique<DornUpdaterManager>(nullptr, false);
+        QCOMPARE(engine->StartUpgrade(dev.Get(), 0, path.toLocal8Bit().constData()), 0);
+        UiLatencyProbe probe;
+        probe.Start();
+        engine.reset();
+        QTest::qWait(20);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(DornUpdaterManager::WaitRetired(WaitMs));
+        QCOMPARE(dev->GetRef(), 1);
     }
 
     void dialogOverallPercent_data()

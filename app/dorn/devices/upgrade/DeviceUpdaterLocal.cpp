@@ -14,6 +14,7 @@ DeviceUpdaterLocal::DeviceUpdaterLocal(IVMSDataDEV* device)
 
 DeviceUpdaterLocal::~DeviceUpdaterLocal()
 {
+    m_abandoned = true;
     JoinStart();
     // The record goes first: its engine thread is stopped and joined, so no progress reaches a
     // job that is being deleted, and the connection it sends on is still open meanwhile.
@@ -46,6 +47,9 @@ int DeviceUpdaterLocal::Start(const char* file)
 void DeviceUpdaterLocal::Hand(const QByteArray& file)
 {
     int ret = IDeviceUpdater::Start(file.constData());
+    // A job deleted during the login starts no transfer.
+    if (ret == 0 && m_abandoned)
+        ret = -1;
     if (ret == 0) {
         ReleaseRecord();
         m_record.reset(new CKelSystemMaintain);

@@ -38,4 +38,5 @@ private:
     std::unique_ptr<CKelSystemMaintain> m_record;
     std::thread m_start;
     std::atomic<bool> m_starting{false};
+    std::atomic<bool> m_abandoned{false};
 };

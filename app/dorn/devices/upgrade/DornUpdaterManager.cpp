@@ -4,9 +4,69 @@
 #include "devices/upgrade/DeviceUpdaterLocal.h"
 
 #include <KelBase/KelBase.h>
+#include <KelCore/KelDevice.h>
 #include <SightCore/VMSDataTypes.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
 #include <vector>
+
+namespace {
+
+// Jobs that left the engine and still end on a thread of their own.
+std::mutex g_retireMutex;
+std::condition_variable g_retired;
+int g_retiring = 0;
+
+void DrainRetiring()
+{
+    // A silent device gets its time-outs (the login, a stop and a reboot), not more.
+    const KelDeviceNetSettings s = KelDeviceGetNetSettings();
+    DornUpdaterManager::WaitRetired(s.connectTimeoutMs + 2 * 5000 + 1000);
+}
+
+} // namespace
+
+void DornUpdaterManager::Retire(IDeviceUpdater* job, bool stop, bool reboot)
+{
+    if (!job)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(g_retireMutex);
+        static const bool drained = [] {
+            if (QCoreApplication::instance())
+                qAddPostRoutine(&DrainRetiring);
+            return true;
+        }();
+        Q_UNUSED(drained)
+        ++g_retiring;
+    }
+    std::thread([job, stop, reboot] {
+        if (stop)
+            job->Stop();
+        if (reboot)
+            job->Reboot();
+        delete job;
+        std::lock_guard<std::mutex> lock(g_retireMutex);
+        --g_retiring;
+        g_retired.notify_all();
+    }).detach();
+}
+
+int DornUpdaterManager::RetiringJobs()
+{
+    std::lock_guard<std::mutex> lock(g_retireMutex);
+    return g_retiring;
+}
+
+bool DornUpdaterManager::WaitRetired(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(g_retireMutex);
+    return g_retired.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_retiring == 0; });
+}
 
 DornUpdaterManager::DornUpdaterManager(QObject* parent, bool startThread)
     : QObject(parent)
@@ -19,9 +79,11 @@ DornUpdaterManager::DornUpdaterManager(QObject* parent, bool startThread)
 DornUpdaterManager::~DornUpdaterManager()
 {
     ThreadStop();
+    // A job may still log in to its device or hand a file over: it ends on a thread of its own
+    // (its transfer is stopped there), so that no device answer is waited for here.
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto& entry : m_jobs)
-        delete entry.second;
+        Retire(entry.second, false, false);
     m_jobs.clear();
 }
 
@@ -45,15 +107,15 @@ int DornUpdaterManager::StartUpgrade(IVMSDataDEV* device, int kind, const char* 
     IDeviceUpdater* job = nullptr;
     auto it = m_jobs.find(device);
     if (it != m_jobs.end()) {
-        // Only an ended job is used again; one still at work (also before its first report, or
-        // a cloud job the device accepted) is left alone.
-        if (!IDeviceUpdater::IsFinished(it->second->GetState()))
+        // Only an ended job is used again; one still at work (also before its first report, a
+        // cloud job the device accepted, or one a polling pass is asking) is left alone.
+        if (!IDeviceUpdater::IsFinished(it->second->GetState()) || it->second->InPass())
             return -6;
         if (it->second->GetKind() == kind) {
             job = it->second;
         } else {
             // A job of the other kind would run the wrong upgrade: make a new one.
-            delete it->second;
+            Retire(it->second, false, false);
             m_jobs.erase(it);
         }
     }
@@ -115,37 +177,42 @@ int DornUpdaterManager::JobCount()
 
 void DornUpdaterManager::PollJobs()
 {
+    // The jobs of the pass, taken under the lock; their progress is asked without it (a cloud
+    // job asks its device), so that a device that does not answer holds no caller of the engine.
+    std::vector<IDeviceUpdater*> polled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_jobs.empty())
             return;
-        std::vector<IDeviceUpdater*> ended;
-        for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-            IDeviceUpdater* job = it->second;
-            if (job->IsStarting()) {
-                ++it;
+        for (auto& entry : m_jobs) {
+            if (entry.second->IsStarting())
                 continue;
-            }
-            job->UpdateProgress();
+            entry.second->SetInPass(true);
+            polled.push_back(entry.second);
+        }
+    }
+    for (IDeviceUpdater* job : polled)
+        job->UpdateProgress();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (IDeviceUpdater* job : polled) {
+            job->SetInPass(false);
             IVMSDataDEV* device = job->GetDevice();
             const int state = job->GetState();
             device->SetUpgState(state);
             device->SetUpgPercent(job->GetPercent());
             m_last[device->GetID()] = {state, job->GetPercent()};
-            if (IDeviceUpdater::IsFinished(state)) {
-                it = m_jobs.erase(it);
-                ended.push_back(job);
-            } else {
-                ++it;
+            if (!IDeviceUpdater::IsFinished(state))
+                continue;
+            for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {
+                if (it->second == job) {
+                    m_jobs.erase(it);
+                    break;
+                }
             }
-            if (state == 0 || state == -5) {
-                job->Stop();
-                if (state == 0)
-                    job->Reboot();
-            }
+            // An ended job is stopped (and rebooted after success) on a thread of its own.
+            Retire(job, state == 0 || state == -5, state == 0);
         }
-        for (IDeviceUpdater* job : ended)
-            delete job;
     }
     emit SignalProgress();
 }

@@ -13,7 +13,8 @@ class IVMSDataDEV;
 // Firmware upgrade engine of the device manager page: one job per device, polled about once a
 // second on the engine's own thread, which copies each job's state and percentage into its device
 // and ends finished jobs (stop, reboot after success, delete). Receivers of SignalProgress read the
-// devices' upgrade state and percentage.
+// devices' upgrade state and percentage. No device is asked under the engine's lock, and no
+// caller waits for a device: the engine's calls return at once whatever the devices do.
 class DornUpdaterManager : public QObject, public CKelThread
 {
     Q_OBJECT
@@ -37,6 +38,12 @@ public:
     // were replaced since the start. An ended job's entry is given once.
     std::map<unsigned, std::pair<int, int>> LastStates();
 
+    // Ended jobs, and jobs of an engine that went, end on threads of their own: a finished job
+    // is stopped there (and its device rebooted after success), a job still logging in is
+    // waited for there. Those still at it, of all engines; waiting for them, at most timeoutMs.
+    static int RetiringJobs();
+    static bool WaitRetired(int timeoutMs);
+
 signals:
     void SignalProgress();
 
@@ -44,6 +51,8 @@ protected:
     int Run() override;
 
 private:
+    static void Retire(IDeviceUpdater* job, bool stop, bool reboot);
+
     std::mutex m_mutex;
     std::map<IVMSDataDEV*, IDeviceUpdater*> m_jobs;
     std::map<unsigned, std::pair<int, int>> m_last;

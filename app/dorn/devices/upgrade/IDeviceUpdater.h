@@ -36,6 +36,9 @@ public:
     // The start still reaches the device on a thread of its own: the job is not to be polled,
     // stopped or ended yet.
     virtual bool IsStarting() const { return false; }
+    // A polling pass asks the job's progress (outside the engine's lock).
+    bool InPass() const { return m_inPass; }
+    void SetInPass(bool inPass) { m_inPass = inPass; }
 
     static bool IsFinished(int state);
 
@@ -57,4 +60,5 @@ protected:
     int m_kind = 0;
     std::atomic<int> m_state{Created};
     std::atomic<int> m_percent{0};
+    std::atomic<bool> m_inPass{false};
 };
