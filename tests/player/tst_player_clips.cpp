@@ -133,6 +133,9 @@ private:
     CKelFile m_entry;
     // A second source whose key pictures fall off whole seconds (one every 1.6 s).
     CKelFile m_offEntry;
+    // The same with two pictures between reference ones, coded after the later one: the
+    // pictures at a clip's end come after one beyond it in the file.
+    CKelFile m_bEntry;
 
     static void Load(const QString& path, CKelFile* entry)
     {
@@ -176,6 +179,11 @@ private slots:
         off.gop = 40;
         QCOMPARE(WriteTestVideo(off), 0);
         Load(off.path, &m_offEntry);
+        TestVideoSpec b = off;
+        b.path = m_dir.filePath(QStringLiteral("bframes.mp4"));
+        b.bframes = 2;
+        QCOMPARE(WriteTestVideo(b), 0);
+        Load(b.path, &m_bEntry);
     }
 
     // What one task reports for a run of progress polls (status, error per poll).
@@ -287,32 +295,36 @@ private slots:
     // A clip lands in the folder asked, whatever characters its name holds, and holds the
     // pictures of the span asked (25 a second): from the one at its start, also when that one
     // is not a key picture, to the last one before its end, every one in order.
-    // from and to in ms of the file; offKeys: the source with key pictures off whole seconds.
+    // from and to in ms of the file; source 0: key pictures on whole seconds, 1: off them,
+    // 2: off them and with pictures coded after a later one.
     void clipLandsWholeInItsFolder_data()
     {
         QTest::addColumn<QString>("folder");
-        QTest::addColumn<bool>("offKeys");
+        QTest::addColumn<int>("source");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::newRow("plain, 6 s") << "clips/plain/" << false << 3000 << 9000;
-        QTest::newRow("'&', '%' and '=', 6 s") << "clips/a&b%41=c/" << false << 3000 << 9000;
-        QTest::newRow("from the start, 2 s") << "clips/start/" << false << 0 << 2000;
-        QTest::newRow("key pictures off whole seconds, 6 s") << "clips/offkeys/" << true << 3000 << 9000;
-        QTest::newRow("starting on a key picture, 4 s") << "clips/onkey/" << true << 3200 << 7200;
-        QTest::newRow("ending on a key picture, 4.8 s") << "clips/endkey/" << true << 3200 << 8000;
-        QTest::newRow("off seconds and key pictures, 5.5 s") << "clips/halves/" << true << 2500 << 8000;
-        QTest::newRow("a picture before the next key, 1.56 s") << "clips/short/" << true << 1640 << 3200;
+        QTest::newRow("plain, 6 s") << "clips/plain/" << 0 << 3000 << 9000;
+        QTest::newRow("'&', '%' and '=', 6 s") << "clips/a&b%41=c/" << 0 << 3000 << 9000;
+        QTest::newRow("from the start, 2 s") << "clips/start/" << 0 << 0 << 2000;
+        QTest::newRow("key pictures off whole seconds, 6 s") << "clips/offkeys/" << 1 << 3000 << 9000;
+        QTest::newRow("starting on a key picture, 4 s") << "clips/onkey/" << 1 << 3200 << 7200;
+        QTest::newRow("ending on a key picture, 4.8 s") << "clips/endkey/" << 1 << 3200 << 8000;
+        QTest::newRow("off seconds and key pictures, 5.5 s") << "clips/halves/" << 1 << 2500 << 8000;
+        QTest::newRow("a picture before the next key, 1.56 s") << "clips/short/" << 1 << 1640 << 3200;
+        QTest::newRow("reordered pictures, 6 s") << "clips/reordered/" << 2 << 3000 << 9000;
+        QTest::newRow("reordered pictures from a key picture, 4.4 s") << "clips/reorderedkey/" << 2 << 1600 << 6000;
+        QTest::newRow("reordered pictures, off seconds, 2.3 s") << "clips/reorderedoff/" << 2 << 4100 << 6400;
     }
     void clipLandsWholeInItsFolder()
     {
         QFETCH(QString, folder);
-        QFETCH(bool, offKeys);
+        QFETCH(int, source);
         QFETCH(int, from);
         QFETCH(int, to);
         CDownloadManager manager;
         manager.pollIntervalMs = 20;
         Receiver r;
-        std::unique_ptr<CKelFile> e(SpanMs(offKeys ? m_offEntry : m_entry, from, to));
+        std::unique_ptr<CKelFile> e(SpanMs(source == 2 ? m_bEntry : source == 1 ? m_offEntry : m_entry, from, to));
         const QString path = m_dir.filePath(folder);
         QVERIFY(QDir().mkpath(path));
         CKelDownload* task = nullptr;

@@ -40,6 +40,8 @@ namespace {
 // How much of a streamed span may be missing at its end before the download counts as cut
 // short: a frame period or two, and the last incomplete group.
 constexpr int64_t kCutShortMarginMs = 2000;
+// The most of a group of pictures a clip keeps to encode its last pictures again.
+constexpr int64_t kGroupBytes = 64 * 1024 * 1024;
 
 // The file sink of a muxer: plain writes, a full disk reported as such.
 struct Sink
@@ -570,6 +572,20 @@ void DownloadImpl::RunFiles()
             }
             return 0;
         };
+        // The pictures at the clip's end that the file codes after one past the end: encoded
+        // again, from a decode of their group (kept as read, up to a bound).
+        std::unique_ptr<ClipHead> tail;
+        bool tailTried = false;
+        std::vector<AVPacket*> group;
+        int64_t groupBytes = 0;
+        int64_t lastVideoPts = AV_NOPTS_VALUE; // the latest copied picture (input time base)
+        auto clearGroup = [&](bool resetBytes = true) {
+            for (AVPacket*& g : group)
+                av_packet_free(&g);
+            group.clear();
+            if (resetBytes)
+                groupBytes = 0;
+        };
         // The clip's times count from its first re-encoded picture.
         const ClipHead::Sink toClip = [&](AVPacket* p) {
             if (clipBaseUs == AV_NOPTS_VALUE)
@@ -633,9 +649,37 @@ void DownloadImpl::RunFiles()
                 }
                 // A picture shows until the next one: those that begin half a frame or more
                 // before the end are the span's.
-                if (us != AV_NOPTS_VALUE && us >= fileBaseUs + clipTo * 1000 - halfFrameUs) {
+                const int64_t endUs = fileBaseUs + clipTo * 1000 - halfFrameUs;
+                if (us != AV_NOPTS_VALUE && us >= endUs) {
+                    if (idx != video) {
+                        av_packet_unref(pkt);
+                        continue;
+                    }
+                    // A picture past the end that is decoded before the end: pictures of the
+                    // span may follow it in the file, coded after it. Those are decoded from
+                    // their group's key picture and encoded again.
+                    const int64_t dtsUs = pkt->dts != AV_NOPTS_VALUE ? av_rescale_q(pkt->dts, st->time_base, AVRational{1, AV_TIME_BASE}) : us;
+                    if (!tail && !tailTried && !head && dtsUs < endUs && !group.empty() && lastVideoPts != AV_NOPTS_VALUE) {
+                        tailTried = true;
+                        tail = ClipHead::Open(in, video);
+                        for (size_t g = 0; tail && g < group.size() && !rc; ++g)
+                            rc = tail->Feed(group[g], lastVideoPts + 1, headToTs, toClip);
+                    }
+                    if (tail && !rc && dtsUs < endUs) {
+                        rc = tail->Feed(pkt, lastVideoPts + 1, headToTs, toClip);
+                        av_packet_unref(pkt);
+                        if (rc)
+                            break;
+                        continue;
+                    }
                     av_packet_unref(pkt);
-                    if (idx == video)
+                    break;
+                }
+                if (tail && idx == video) {
+                    // A picture of the span after one past its end: decoded, not copied.
+                    rc = tail->Feed(pkt, lastVideoPts + 1, headToTs, toClip);
+                    av_packet_unref(pkt);
+                    if (rc)
                         break;
                     continue;
                 }
@@ -677,6 +721,20 @@ void DownloadImpl::RunFiles()
                     continue;
                 }
             }
+            if (clip && idx == video) {
+                // The group being copied, as read: the start of a decode of its last pictures.
+                if (pkt->flags & AV_PKT_FLAG_KEY)
+                    clearGroup();
+                if (groupBytes + pkt->size <= kGroupBytes) {
+                    group.push_back(av_packet_clone(pkt));
+                    groupBytes += pkt->size;
+                } else {
+                    groupBytes = kGroupBytes + 1; // too large: its end is copied only
+                    clearGroup(false);
+                }
+                if (pkt->pts != AV_NOPTS_VALUE && (lastVideoPts == AV_NOPTS_VALUE || pkt->pts > lastVideoPts))
+                    lastVideoPts = pkt->pts;
+            }
             rc = put(pkt, idx);
             av_packet_unref(pkt);
             if (rc)
@@ -685,6 +743,10 @@ void DownloadImpl::RunFiles()
         if (!rc)
             rc = endHead();
         head.reset();
+        if (tail && !rc)
+            rc = tail->Finish(lastVideoPts + 1, headToTs, toClip);
+        tail.reset();
+        clearGroup();
         if (!rc && !outOpen && lateOpen) {
             // Nothing of the file falls in the span: an empty clip, as before.
             rc = openOut(spanStartMs);

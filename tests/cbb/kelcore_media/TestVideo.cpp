@@ -34,12 +34,13 @@ int WriteTestVideo(const TestVideoSpec& s)
     enc->time_base = AVRational{1, s.fps};
     enc->framerate = AVRational{s.fps, 1};
     enc->gop_size = s.gop;
-    enc->max_b_frames = 0;
+    enc->max_b_frames = s.codec == QLatin1String("libx264") ? s.bframes : 0;
     enc->pix_fmt = s.codec == QLatin1String("mjpeg") ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
     enc->bit_rate = 400000;
     if (s.codec == QLatin1String("libx264")) {
         av_opt_set(enc->priv_data, "preset", "ultrafast", 0);
-        av_opt_set(enc->priv_data, "tune", "zerolatency", 0);
+        if (s.bframes == 0)
+            av_opt_set(enc->priv_data, "tune", "zerolatency", 0);
     }
     if (s.codec == QLatin1String("libx265")) {
         av_opt_set(enc->priv_data, "preset", "ultrafast", 0);

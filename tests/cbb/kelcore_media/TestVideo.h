@@ -12,6 +12,8 @@ struct TestVideoSpec
     QString codec = QStringLiteral("libx264"); // or "mpeg4", "mjpeg"
     QString container;                          // empty: from the file suffix
     int width = 320, height = 240, fps = 25, frames = 250, gop = 25;
+    // Pictures between the reference ones, coded after the later one (libx264 only).
+    int bframes = 0;
     // Below the stamp: columns one element wide, light and dark in turn, in place of the bar.
     bool stripes = false;
     QString creationTime = QStringLiteral("2026-01-02T03:04:05.000000Z");
