@@ -168,7 +168,13 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("QObject", "K0451_DevStatus"),
     QT_TRANSLATE_NOOP("QObject", "K10349_QRCode"),
 
-    // PageRecordServerConfig: the row action tips, through QObject::tr in its Action(icon, key)
+    // RecordServerPages: the navigation texts and tips from tables of keys
+    QT_TRANSLATE_NOOP("RecordServerPages", "K3719_DiskInit"),
+    QT_TRANSLATE_NOOP("RecordServerPages", "K3720_ChnManage"),
+    QT_TRANSLATE_NOOP("RecordServerPages", "K3713_DiskStatus"),
+    QT_TRANSLATE_NOOP("RecordServerPages", "K3721_RecordSearch"),
+    QT_TRANSLATE_NOOP("RecordServerPages", "K3769_PgConfig"),
+    // RecordServerPages: the row button tips, through QObject::tr in VMRViews::Action(icon, key)
     QT_TRANSLATE_NOOP("QObject", "K4777_DiskFormat"),
     QT_TRANSLATE_NOOP("QObject", "K3713_DiskStatus"),
     QT_TRANSLATE_NOOP("QObject", "K9619_Server_Freed"),

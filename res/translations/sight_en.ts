@@ -480,6 +480,181 @@
     </message>
 </context>
 <context>
+    <name>RecordServerPages</name>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K3526_SerialNumber</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K3527_EncodeingFormat</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>K3701_FileSize</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>K3702_Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K3706_FileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>K3711_DiskNo</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>K3712_DiskSpace</source>
+        <translation>Used/Total (MB)</translation>
+    </message>
+    <message>
+        <source>K3713_DiskStatus</source>
+        <translation>Disk Status</translation>
+    </message>
+    <message>
+        <source>K3714_DiskType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>K3715_DiskName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K3716_DiskPath</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>K3718_Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>K3719_DiskInit</source>
+        <translation>Disks</translation>
+    </message>
+    <message>
+        <source>K3720_ChnManage</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>K3721_RecordSearch</source>
+        <translation>Record Search</translation>
+    </message>
+    <message>
+        <source>K3722_RecordChnList</source>
+        <translation>Recorded Channels</translation>
+    </message>
+    <message>
+        <source>K3724_BlockStatus</source>
+        <translation>Block Status</translation>
+    </message>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K3726_RecordStatus</source>
+        <translation>Recording Status</translation>
+    </message>
+    <message>
+        <source>K3727_TotalTime</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>K3728_FileNum</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>K3729_FrameNum</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>K3734_BitRate</source>
+        <translation>Bit Rate</translation>
+    </message>
+    <message>
+        <source>K3735_FPS</source>
+        <translation>FPS</translation>
+    </message>
+    <message>
+        <source>K3738_MediaType</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>K3739_CUIDTip</source>
+        <translation>Leave the CUID empty to search every channel.</translation>
+    </message>
+    <message>
+        <source>K3769_PgConfig</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K4763_CUID</source>
+        <translation>CUID</translation>
+    </message>
+    <message>
+        <source>K4777_DiskFormat</source>
+        <translation>Format Disk</translation>
+    </message>
+    <message>
+        <source>K4778_DiskFormatInfo</source>
+        <translation>Formatting erases every recording on the disk. Continue?</translation>
+    </message>
+    <message>
+        <source>K4779_ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>K6948_SelectDisk</source>
+        <translation>Select a disk first.</translation>
+    </message>
+    <message>
+        <source>K9620_Server_Operationnote</source>
+        <translation>Freeing the disk erases its recordings. Continue?</translation>
+    </message>
+</context>
+<context>
     <name>TaskCopyTo</name>
     <message>
         <source>K4717_WeekCopyTo</source>

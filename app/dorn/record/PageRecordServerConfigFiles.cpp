@@ -1,5 +1,5 @@
-// Recording-server dialog, page 3: record-file search, playback in the clip player and download
-// through the client's download queue.
+// Recording-server dialog: the record-file search on the server and the download of a record
+// file through the client's download queue.
 #include "PageRecordServerConfig.h"
 
 #include "ui_PageRecordServerConfig.h"
@@ -7,11 +7,10 @@
 #include "RecordClipDialog.h"
 #include "RecordClipRange.h"
 #include "VMRFileDesc.h"
+#include "RecordServerPages.h"
 #include "VMRRecordFileModel.h"
 
-#include "DornPlayer.h"
 #include "DownloadRecManager.h"
-#include "PlayerWidget.h"
 
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelTime.h>
@@ -69,18 +68,6 @@ QByteArray PageRecordServerConfig::DownloadTarget(int format)
     return target;
 }
 
-void PageRecordServerConfig::OnRecordFileSearch()
-{
-    if (!m_fileModel || (m_busy && m_busy->IsRunning()))
-        return;
-    m_fileModel->Clear(true);
-    m_searchInput.start = ui->m_dateTimeEdit_stime->dateTime();
-    m_searchInput.end = ui->m_dateTimeEdit_etime->dateTime();
-    m_searchInput.stream = ui->m_cmb_stream->currentData().toInt();
-    m_searchInput.cuid = ui->m_cmb_cuid->currentText().toUtf8();
-    RunWork(&PageRecordServerConfig::SearchRecordFiles, nullptr, SLOT(OnSearchReturn(int)));
-}
-
 void PageRecordServerConfig::FillSearchRequest(const QDateTime& start, const QDateTime& end, int stream,
                                                const QByteArray& cuid, IKelFSSearchParam& request)
 {
@@ -94,45 +81,23 @@ void PageRecordServerConfig::FillSearchRequest(const QDateTime& start, const QDa
         request.AddCUID(cuid.constData());
 }
 
-int PageRecordServerConfig::SearchRecordFiles(void*)
+int PageRecordServerConfig::SearchRecordFiles(const QDateTime& start, const QDateTime& end, int stream,
+                                              const QByteArray& cuid, IVMSList*& found)
 {
     IKelFSSearchParam request(1);
-    FillSearchRequest(m_searchInput.start, m_searchInput.end, m_searchInput.stream, m_searchInput.cuid, request);
+    FillSearchRequest(start, end, stream, cuid, request);
     CKelString url;
     if (GetServerUrl(url) != 0)
         return -1;
-    if (m_searchResult) {
-        m_searchResult->Release();
-        m_searchResult = nullptr;
-    }
-    PellRecGetFileInfo(url.GetBuffer(), &request, &m_searchResult, kTimeoutMs);
-    return m_searchResult && m_searchResult->GetCount() > 0 ? 0 : -1;
-}
-
-void PageRecordServerConfig::OnSearchReturn(int code)
-{
-    if (code == 0 && m_searchResult) {
-        m_fileModel->Clear(true);
-        m_fileModel->SetupModelData(m_searchResult);
-    }
-    if (m_searchResult) {
-        m_searchResult->Release();
-        m_searchResult = nullptr;
-    }
-}
-
-void PageRecordServerConfig::OnPlayback(int row)
-{
-    auto* file = VMSDataCast<IOrvoFileInfoAV>(m_fileModel ? m_fileModel->GetRowData(row) : nullptr);
-    if (!file)
-        return;
-    DornPlayer::PlayRecordFile(this, file);
+    PellRecGetFileInfo(url.GetBuffer(), &request, &found, kTimeoutMs);
+    return found && found->GetCount() > 0 ? 0 : -1;
 }
 
 void PageRecordServerConfig::OnDownload(int row)
 {
     m_downloads = DownloadRecManager::GetInstance();
-    auto* file = VMSDataCast<IOrvoFileInfoAV>(m_fileModel ? m_fileModel->GetRowData(row) : nullptr);
+    VMSDataModel* rows = m_pages->Model(RecordServerPages::RecordFileTable);
+    auto* file = VMSDataCast<IOrvoFileInfoAV>(rows ? rows->GetRowData(row) : nullptr);
     if (!file)
         return;
     CKelFileDescList files(true);

@@ -4,6 +4,8 @@
 
 #include <KelBase/KelRefPtr.h>
 
+#include <QModelIndex>
+
 class IVMSList;
 class QAbstractItemView;
 class QModelIndex;

@@ -5,6 +5,7 @@
 #include "CommandChannel.h"
 #include "PanelUtils.h"
 #include "PanelWindow.h"
+#include "RecordServerPages.h"
 #include "ui_OrvoRecordServer.h"
 
 #include <KelFS/KelFS.h>
@@ -91,8 +92,27 @@ OrvoRecordServer::OrvoRecordServer(QWidget* parent) : QWidget(parent), m_ui(new 
     if (QLineEdit* edit = m_ui->m_cmb_cuid->lineEdit())
         edit->setStyleSheet(QStringLiteral("margin: 0; border: none; min-height: 30px; max-height: 30px; height: 30px;"));
     m_ui->m_listWidget->setFixedWidth(200);
-    m_fileList = IVMSList::CreateObject();
-    m_blockList = IVMSList::CreateObject();
+    RecordServerPages::Options options;
+    options.widths[RecordServerPages::DiskTable] = {{0, 40}, {1, 120}, {2, 120}, {3, 200}};
+    options.widths[RecordServerPages::ChannelTable] = {{0, 50}, {2, 150}, {3, 150}, {6, 150}};
+    options.widths[RecordServerPages::StreamTable] = {{0, 40},  {1, 50},  {2, 100}, {3, 100}, {4, 120},
+                                                      {5, 100}, {6, 120}, {7, 100}, {8, 100}, {9, 100}};
+    options.widths[RecordServerPages::DiskStatusTable] = {{0, 40}, {1, 70}, {2, 80},  {3, 120},
+                                                          {4, 60}, {5, 80}, {6, 110}, {7, 150}};
+    options.widths[RecordServerPages::BlockTable] = {{0, 40},  {1, 50},  {2, 50},   {3, 100},  {4, 120},
+                                                     {5, 100}, {6, 100}, {7, 100},  {8, 150},  {9, 150},
+                                                     {10, 100}, {11, 100}, {12, 100}, {13, 100}};
+    options.widths[RecordServerPages::RecordFileTable] = {{0, 40},  {1, 50},  {4, 130}, {5, 100}, {6, 100},
+                                                          {7, 120}, {8, 100}, {2, 160}, {3, 160}, {10, 300}};
+    options.headerAlignment = Qt::AlignLeft;
+    options.refitOnSort = false;
+    options.blockPlayButton = true;
+    options.followsRefresh = true;
+    options.inputLabelSuffix = QStringLiteral(" : ");
+    m_pages = new RecordServerPages(this, RecordServerPages::Widgets::Of(m_ui), options);
+    m_pages->askUser = [this](const QString& title, const QString& text, QMessageBox::StandardButtons buttons) {
+        return Ask(title, text, buttons);
+    };
     InitRecorderWindow();
     m_diskTimer = startTimer(1000, Qt::CoarseTimer);
     m_chnTimer = startTimer(1000, Qt::CoarseTimer);
@@ -104,17 +124,10 @@ OrvoRecordServer::OrvoRecordServer(QWidget* parent) : QWidget(parent), m_ui(new 
 
 OrvoRecordServer::~OrvoRecordServer()
 {
-    // A job still running reads and writes members: let it end before they go.
-    if (m_busy)
-        m_busy->wait();
-    for (int t = DiskTable; t <= RecordFileTable; ++t) {
-        if (QTableView* table = Table(t))
-            table->setModel(nullptr);
-    }
-    if (m_fileList)
-        m_fileList->Release();
-    if (m_blockList)
-        m_blockList->Release();
+    // A job still running reads and writes the pages' members: let it end before they go.
+    m_pages->WaitForWork();
+    for (int t = RecordServerPages::DiskTable; t < RecordServerPages::TableCount; ++t)
+        m_pages->Table(t)->setModel(nullptr);
     delete m_block;
     delete m_ui;
 }

@@ -3,6 +3,7 @@
 #include "RecTestSupport.h"
 
 #include "record/PageRecordServerConfig.h"
+#include "RecordServerPages.h"
 #include "PageRecordServerDiskStatus.h"
 #include "RecordClipDialog.h"
 #include "VMRChnModel.h"
@@ -38,7 +39,7 @@ namespace {
 
 QString CellText(PageRecordServerConfig& page, int table, int row, int column)
 {
-    return page.Model(table)->index(row, column).data(Qt::DisplayRole).toString();
+    return page.Pages().Model(table)->index(row, column).data(Qt::DisplayRole).toString();
 }
 
 template <class T>
@@ -109,15 +110,15 @@ private slots:
         const QDateTime end = Child<QDateTimeEdit>(page, "m_dateTimeEdit_etime")->dateTime();
         QVERIFY(qAbs(start.secsTo(before.addDays(-10))) < 60);
         QVERIFY(qAbs(end.secsTo(before.addDays(10))) < 60);
-        QVERIFY(page.Table(PageRecordServerConfig::BlockTable)->isColumnHidden(7));
+        QVERIFY(page.Pages().Table(RecordServerPages::BlockTable)->isColumnHidden(7));
         QCOMPARE(Child<QComboBox>(page, "m_cmb_stream")->count(), 2);
         QCOMPARE(Child<QComboBox>(page, "m_cmb_stream")->itemData(1).toInt(), 1);
 
         // Two disks in both tables; the second is not formatted.
-        QCOMPARE(page.Model(PageRecordServerConfig::DiskTable)->rowCount(), 2);
-        QCOMPARE(page.Model(PageRecordServerConfig::DiskStatusTable)->rowCount(), 2);
-        QCOMPARE(CellText(page, PageRecordServerConfig::DiskTable, 1, 3), QStringLiteral("0/0"));
-        QCOMPARE(CellText(page, PageRecordServerConfig::DiskTable, 0, 3),
+        QCOMPARE(page.Pages().Model(RecordServerPages::DiskTable)->rowCount(), 2);
+        QCOMPARE(page.Pages().Model(RecordServerPages::DiskStatusTable)->rowCount(), 2);
+        QCOMPARE(CellText(page, RecordServerPages::DiskTable, 1, 3), QStringLiteral("0/0"));
+        QCOMPARE(CellText(page, RecordServerPages::DiskTable, 0, 3),
                  QStringLiteral("0/%1").arg(QuotaKiB >> 10));
     }
 
@@ -139,12 +140,12 @@ private slots:
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
-        for (int t = PageRecordServerConfig::DiskTable; t <= PageRecordServerConfig::RecordFileTable; ++t)
-            QCOMPARE(page.Model(t)->rowCount(), 0);
+        for (int t = RecordServerPages::DiskTable; t <= RecordServerPages::RecordFileTable; ++t)
+            QCOMPARE(page.Pages().Model(t)->rowCount(), 0);
         QCOMPARE(Child<QComboBox>(page, "m_cmb_cuid")->count(), 0);
-        page.OnRecordFileSearch();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.RunningWork(), 20000);
-        QCOMPARE(page.Model(PageRecordServerConfig::RecordFileTable)->rowCount(), 0);
+        page.Pages().OnRecordFileSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.Pages().RunningWork(), 20000);
+        QCOMPARE(page.Pages().Model(RecordServerPages::RecordFileTable)->rowCount(), 0);
         QCOMPARE(INFRA::MessageBox::ShownCount(), boxes);
     }
 
@@ -156,19 +157,19 @@ private slots:
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
         page.show();
-        QTableView* table = page.Table(PageRecordServerConfig::DiskTable);
+        QTableView* table = page.Pages().Table(RecordServerPages::DiskTable);
         table->sortByColumn(1, Qt::DescendingOrder);
-        QCOMPARE(CellText(page, PageRecordServerConfig::DiskTable, 0, 1), QStringLiteral("2"));
-        QCOMPARE(CellText(page, PageRecordServerConfig::DiskTable, 0, 3), QStringLiteral("0/0"));
+        QCOMPARE(CellText(page, RecordServerPages::DiskTable, 0, 1), QStringLiteral("2"));
+        QCOMPARE(CellText(page, RecordServerPages::DiskTable, 0, 3), QStringLiteral("0/0"));
 
         AnswerNextBox(QMessageBox::Yes);
-        page.OnActionTriggered(table, page.Model(PageRecordServerConfig::DiskTable)->index(0, 4), 0);
+        page.Pages().OnActionTriggered(table, page.Pages().Model(RecordServerPages::DiskTable)->index(0, 4), 0);
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K4778_DiskFormatInfo"));
-        QTRY_VERIFY_WITH_TIMEOUT(!page.RunningWork(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.Pages().RunningWork(), 20000);
         // Both disks now show their quota; the second was the one formatted.
         QList<QString> spaces;
         for (int row = 0; row < 2; ++row)
-            spaces << CellText(page, PageRecordServerConfig::DiskTable, row, 3);
+            spaces << CellText(page, RecordServerPages::DiskTable, row, 3);
         QVERIFY2(!spaces.contains(QStringLiteral("0/0")), qPrintable(spaces.join(',')));
     }
 
@@ -179,15 +180,15 @@ private slots:
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
-        QTableView* table = page.Table(PageRecordServerConfig::DiskTable);
-        const int row = CellText(page, PageRecordServerConfig::DiskTable, 0, 3) == QLatin1String("0/0") ? 1 : 0;
+        QTableView* table = page.Pages().Table(RecordServerPages::DiskTable);
+        const int row = CellText(page, RecordServerPages::DiskTable, 0, 3) == QLatin1String("0/0") ? 1 : 0;
         AnswerNextBox(QMessageBox::No);
-        page.OnActionTriggered(table, page.Model(PageRecordServerConfig::DiskTable)->index(row, 4), 0);
+        page.Pages().OnActionTriggered(table, page.Pages().Model(RecordServerPages::DiskTable)->index(row, 4), 0);
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K9620_Server_Operationnote"));
-        QVERIFY(!page.RunningWork());
+        QVERIFY(!page.Pages().RunningWork());
         // An action the table does not have does nothing.
         const int boxes = INFRA::MessageBox::ShownCount();
-        page.OnActionTriggered(table, page.Model(PageRecordServerConfig::DiskTable)->index(row, 4), 7);
+        page.Pages().OnActionTriggered(table, page.Pages().Model(RecordServerPages::DiskTable)->index(row, 4), 7);
         QCOMPARE(INFRA::MessageBox::ShownCount(), boxes);
     }
 
@@ -198,39 +199,39 @@ private slots:
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
-        QTableView* table = page.Table(PageRecordServerConfig::DiskTable);
-        VMSDataModel* model = page.Model(PageRecordServerConfig::DiskTable);
+        QTableView* table = page.Pages().Table(RecordServerPages::DiskTable);
+        VMSDataModel* model = page.Pages().Model(RecordServerPages::DiskTable);
         auto* header = qobject_cast<INFRA::TableHeaderView*>(table->horizontalHeader());
         QVERIFY(header);
         QPushButton* format = Child<QPushButton>(page, "m_button_format");
 
         // Nothing checked: a notice only.
         AnswerNextBox(QMessageBox::Ok);
-        page.OnDiskFormat();
+        page.Pages().OnDiskFormat();
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K6948_SelectDisk"));
 
         // Header box and button follow the checks one by one.
         model->SetRowChecked(0, true);
-        page.OnItemCheckStateChange(table, model->index(0, 0));
+        page.Pages().OnItemCheckStateChange(table, model->index(0, 0));
         QCOMPARE(header->checkState(), int(Qt::PartiallyChecked));
         QVERIFY(format->isEnabled());
         model->SetRowChecked(1, true);
-        page.OnItemCheckStateChange(table, model->index(1, 0));
+        page.Pages().OnItemCheckStateChange(table, model->index(1, 0));
         QCOMPARE(header->checkState(), int(Qt::Checked));
-        page.OnDiskHeaderCheckChange(false);
+        page.Pages().OnDiskHeaderCheckChange(false);
         QCOMPARE(model->GetDetailCheckedCount(), 0);
         QCOMPARE(header->checkState(), int(Qt::Unchecked));
         QVERIFY(!format->isEnabled());
-        page.OnDiskHeaderCheckChange(true);
+        page.Pages().OnDiskHeaderCheckChange(true);
         QCOMPARE(model->GetDetailCheckedCount(), 2);
 
         // Both checked, one unformatted: after Yes only that one is formatted.
         AnswerNextBox(QMessageBox::Yes);
-        page.OnDiskFormat();
+        page.Pages().OnDiskFormat();
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K4778_DiskFormatInfo"));
-        QTRY_VERIFY_WITH_TIMEOUT(!page.RunningWork(), 20000);
-        QCOMPARE(CellText(page, PageRecordServerConfig::DiskTable, 0, 3), QStringLiteral("0/%1").arg(QuotaKiB >> 10));
-        QCOMPARE(CellText(page, PageRecordServerConfig::DiskTable, 1, 3), QStringLiteral("0/%1").arg(QuotaKiB >> 10));
+        QTRY_VERIFY_WITH_TIMEOUT(!page.Pages().RunningWork(), 20000);
+        QCOMPARE(CellText(page, RecordServerPages::DiskTable, 0, 3), QStringLiteral("0/%1").arg(QuotaKiB >> 10));
+        QCOMPARE(CellText(page, RecordServerPages::DiskTable, 1, 3), QStringLiteral("0/%1").arg(QuotaKiB >> 10));
     }
 
     void diskStatusPanelOfTheRow()
@@ -240,17 +241,17 @@ private slots:
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
-        QTableView* table = page.Table(PageRecordServerConfig::DiskStatusTable);
+        QTableView* table = page.Pages().Table(RecordServerPages::DiskStatusTable);
         table->sortByColumn(1, Qt::DescendingOrder);
-        const unsigned state = page.Model(PageRecordServerConfig::DiskStatusTable)->index(0, 3).data().toUInt();
+        const unsigned state = page.Pages().Model(RecordServerPages::DiskStatusTable)->index(0, 3).data().toUInt();
         unsigned shown = 0;
         OnNextWindow<PageRecordServerDiskStatus>([&shown](PageRecordServerDiskStatus* panel) {
             shown = panel->GetState() | 0x80000000u;
             panel->reject();
         });
-        page.OnActionTriggered(table, page.Model(PageRecordServerConfig::DiskStatusTable)->index(0, 5), 1);
+        page.Pages().OnActionTriggered(table, page.Pages().Model(RecordServerPages::DiskStatusTable)->index(0, 5), 1);
         QCOMPARE(shown, state | 0x80000000u);
-        QCOMPARE(CellText(page, PageRecordServerConfig::DiskStatusTable, 0, 1), QStringLiteral("2"));
+        QCOMPARE(CellText(page, RecordServerPages::DiskStatusTable, 0, 1), QStringLiteral("2"));
     }
 
     void blocksOfTheChosenDisk()
@@ -263,23 +264,23 @@ private slots:
         QLabel* label = Child<QLabel>(page, "m_lbl_block_status");
         QCOMPARE(label->text(), QStringLiteral("K3724_BlockStatus"));
         // Refresh before any query does nothing.
-        page.OnBlockRefresh();
-        QVERIFY(!page.RunningWork());
-        QCOMPARE(page.BlockDiskRow(), -1);
+        page.Pages().OnBlockRefresh();
+        QVERIFY(!page.Pages().RunningWork());
+        QCOMPARE(page.Pages().BlockDiskRow(), -1);
 
-        QTableView* table = page.Table(PageRecordServerConfig::DiskStatusTable);
+        QTableView* table = page.Pages().Table(RecordServerPages::DiskStatusTable);
         table->sortByColumn(1, Qt::AscendingOrder);
-        page.OnActionTriggered(table, page.Model(PageRecordServerConfig::DiskStatusTable)->index(0, 5), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.RunningWork(), 20000);
+        page.Pages().OnActionTriggered(table, page.Pages().Model(RecordServerPages::DiskStatusTable)->index(0, 5), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.Pages().RunningWork(), 20000);
         QCOMPARE(label->text(), QStringLiteral("K3711_DiskNo : 1"));
-        QCOMPARE(page.BlockDiskRow(), 0);
+        QCOMPARE(page.Pages().BlockDiskRow(), 0);
 
         // Sorted the other way, the same row now holds the second disk.
         table->sortByColumn(1, Qt::DescendingOrder);
-        page.OnBlockRefresh();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.RunningWork(), 20000);
+        page.Pages().OnBlockRefresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.Pages().RunningWork(), 20000);
         QCOMPARE(label->text(), QStringLiteral("K3711_DiskNo : 2"));
-        QCOMPARE(page.Model(PageRecordServerConfig::BlockTable)->rowCount(), 0);
+        QCOMPARE(page.Pages().Model(RecordServerPages::BlockTable)->rowCount(), 0);
     }
 
     void channelStreams_data()
@@ -301,9 +302,9 @@ private slots:
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
         // A refresh before any channel was chosen shows no streams.
-        page.OnChnRefresh();
-        QCOMPARE(page.CurrentChannelRow(), -1);
-        QCOMPARE(page.Model(PageRecordServerConfig::StreamTable)->rowCount(), 0);
+        page.Pages().OnChnRefresh();
+        QCOMPARE(page.Pages().ChannelRow(), -1);
+        QCOMPARE(page.Pages().Model(RecordServerPages::StreamTable)->rowCount(), 0);
         // A first channel with one stream fills the table and its label.
         auto first = KelRefPtr<IOrvoChanInfo>::Adopt(IOrvoChanInfo::CreateObject());
         first->SetID(1);
@@ -314,24 +315,24 @@ private slots:
         chn->SetCUID(CKelString("SECOND"));
         for (int id : streams)
             chn->AddStream(id ? NewStream(unsigned(id), 1).Get() : nullptr);
-        VMSDataModel* channels = page.Model(PageRecordServerConfig::ChannelTable);
+        VMSDataModel* channels = page.Pages().Model(RecordServerPages::ChannelTable);
         channels->OnInsert(first.Get());
         channels->OnInsert(chn.Get());
-        QTableView* table = page.Table(PageRecordServerConfig::ChannelTable);
-        page.OnActionTriggered(table, channels->index(0, 4), 0);
-        QCOMPARE(page.Model(PageRecordServerConfig::StreamTable)->rowCount(), 1);
-        QCOMPARE(page.CurrentChannelRow(), 0);
+        QTableView* table = page.Pages().Table(RecordServerPages::ChannelTable);
+        page.Pages().OnActionTriggered(table, channels->index(0, 4), 0);
+        QCOMPARE(page.Pages().Model(RecordServerPages::StreamTable)->rowCount(), 1);
+        QCOMPARE(page.Pages().ChannelRow(), 0);
 
-        page.OnActionTriggered(table, channels->index(1, 4), 0);
+        page.Pages().OnActionTriggered(table, channels->index(1, 4), 0);
         QLabel* label = Child<QLabel>(page, "m_lbl_stream_status");
         if (rows < 0) {
-            QCOMPARE(page.Model(PageRecordServerConfig::StreamTable)->rowCount(), 1);
+            QCOMPARE(page.Pages().Model(RecordServerPages::StreamTable)->rowCount(), 1);
             QCOMPARE(label->text(), QStringLiteral("CUID : FIRST"));
-            QCOMPARE(page.CurrentChannelRow(), 0);
+            QCOMPARE(page.Pages().ChannelRow(), 0);
         } else {
-            QCOMPARE(page.Model(PageRecordServerConfig::StreamTable)->rowCount(), rows);
+            QCOMPARE(page.Pages().Model(RecordServerPages::StreamTable)->rowCount(), rows);
             QCOMPARE(label->text(), QStringLiteral("CUID : SECOND"));
-            QCOMPARE(page.CurrentChannelRow(), 1);
+            QCOMPARE(page.Pages().ChannelRow(), 1);
         }
     }
 

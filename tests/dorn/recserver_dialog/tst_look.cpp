@@ -4,6 +4,7 @@
 
 #include "dorn/clipplayer/ClipTestSupport.h"
 #include "record/PageRecordServerConfig.h"
+#include "RecordServerPages.h"
 #include "PageRecordServerDiskStatus.h"
 
 #include <SightInfra/VMSDataModel.h>
@@ -35,8 +36,8 @@ void FillTables(PageRecordServerConfig& page)
         info.SetName(CKelString(QStringLiteral("/home/operator/.local/share/SightSuite/rec/disk%1").arg(i)));
         info.SetState(i == 1 ? 0x17 : 0x1);
         info.SetSpace(i == 1 ? 3u * 1024u * 1024u : 0u, i == 1 ? 4u * 1024u * 1024u : 0u);
-        page.Model(PageRecordServerConfig::DiskTable)->OnInsert(disk.Get());
-        page.Model(PageRecordServerConfig::DiskStatusTable)->OnInsert(disk.Get());
+        page.Pages().Model(RecordServerPages::DiskTable)->OnInsert(disk.Get());
+        page.Pages().Model(RecordServerPages::DiskStatusTable)->OnInsert(disk.Get());
     }
     for (unsigned c = 1; c <= 2; ++c) {
         auto chn = Make<IOrvoChanInfo>(c);
@@ -53,9 +54,9 @@ void FillTables(PageRecordServerConfig& page)
             d.bitRate = s == 1 ? 4096 : 512;
             chn->AddStream(stream.Get());
             if (c == 1)
-                page.Model(PageRecordServerConfig::StreamTable)->OnInsert(stream.Get());
+                page.Pages().Model(RecordServerPages::StreamTable)->OnInsert(stream.Get());
         }
-        page.Model(PageRecordServerConfig::ChannelTable)->OnInsert(chn.Get());
+        page.Pages().Model(RecordServerPages::ChannelTable)->OnInsert(chn.Get());
     }
     for (unsigned b = 0; b < 3; ++b) {
         auto block = Make<IOrvoBlockInfo>(b + 1);
@@ -70,7 +71,7 @@ void FillTables(PageRecordServerConfig& page)
         info.SetUsedTime(1800);
         info.SetFileNum(30);
         info.SetFrameNum(45000);
-        page.Model(PageRecordServerConfig::BlockTable)->OnInsert(block.Get());
+        page.Pages().Model(RecordServerPages::BlockTable)->OnInsert(block.Get());
     }
     for (unsigned f = 1; f <= 3; ++f) {
         auto file = Make<IOrvoFileInfoAV>(f);
@@ -85,7 +86,7 @@ void FillTables(PageRecordServerConfig& page)
         info.size = 1500000u * f;
         info.flags = 1;
         qstrncpy(info.cuid, "00120001000300045", sizeof(info.cuid));
-        page.Model(PageRecordServerConfig::RecordFileTable)->OnInsert(file.Get());
+        page.Pages().Model(RecordServerPages::RecordFileTable)->OnInsert(file.Get());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "devices/DevManagerForm.h"
 #include "devices/DeviceDataModel.h"
 #include "record/PageRecordServerConfig.h"
+#include "RecordServerPages.h"
 
 #include <SightInfra/VMSDataModel.h>
 
@@ -43,7 +44,7 @@ private slots:
         OnNextWindow<PageRecordServerConfig>([&](PageRecordServerConfig* dialog) {
             title = dialog->GetTitle();
             pageShown = dialog->findChild<QListWidget*>(QStringLiteral("m_listWidget"))->currentRow();
-            VMSDataModel* diskModel = dialog->Model(PageRecordServerConfig::DiskTable);
+            VMSDataModel* diskModel = dialog->Pages().Model(RecordServerPages::DiskTable);
             disks = diskModel->rowCount();
             second = diskModel->index(1, 3).data().toString();
             dialog->reject();

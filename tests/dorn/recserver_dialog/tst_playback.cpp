@@ -3,6 +3,7 @@
 #include "RecTestSupport.h"
 
 #include "record/PageRecordServerConfig.h"
+#include "RecordServerPages.h"
 #include "record/RecordServerPlayback.h"
 #include "RecordClipDialog.h"
 #include "RecordClipRange.h"
@@ -242,7 +243,7 @@ private slots:
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
         auto file = FileRecord(m_long, QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0)), 10);
-        page.Model(PageRecordServerConfig::RecordFileTable)->OnInsert(file.Get());
+        page.Pages().Model(RecordServerPages::RecordFileTable)->OnInsert(file.Get());
         int mode = -1;
         bool playing = false;
         OnNextWindow<DornPlayer>([&](DornPlayer* player) {
@@ -251,12 +252,12 @@ private slots:
             playing = widget->GetPlayer() != nullptr;
             player->reject();
         });
-        page.OnActionTriggered(page.Table(PageRecordServerConfig::RecordFileTable),
-                               page.Model(PageRecordServerConfig::RecordFileTable)->index(0, 8), 0);
+        page.Pages().OnActionTriggered(page.Pages().Table(RecordServerPages::RecordFileTable),
+                               page.Pages().Model(RecordServerPages::RecordFileTable)->index(0, 8), 0);
         QCOMPARE(mode, 1);
         QVERIFY(playing);
         // A row without a file opens nothing.
-        page.OnPlayback(5);
+        page.Pages().OnPlayback(5);
     }
 
     void cancelledFormatQueuesNothing()
@@ -267,7 +268,7 @@ private slots:
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
         auto file = FileRecord(m_short, QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0)), 2);
-        page.Model(PageRecordServerConfig::RecordFileTable)->OnInsert(file.Get());
+        page.Pages().Model(RecordServerPages::RecordFileTable)->OnInsert(file.Get());
         QList<QByteArray> started;
         QObject::connect(&page, &PageRecordServerConfig::signalDownLoadStar,
                          [&started](long, uint, const char* dst, const char*) { started << QByteArray(dst); });
@@ -278,8 +279,8 @@ private slots:
             downloadMode = d->GetMode() == 0 && d->GetTitle() == QLatin1String("K0069_strDownLoad");
             d->OnCancel();
         });
-        page.OnActionTriggered(page.Table(PageRecordServerConfig::RecordFileTable),
-                               page.Model(PageRecordServerConfig::RecordFileTable)->index(0, 8), 1);
+        page.Pages().OnActionTriggered(page.Pages().Table(RecordServerPages::RecordFileTable),
+                               page.Pages().Model(RecordServerPages::RecordFileTable)->index(0, 8), 1);
         QVERIFY(downloadMode);
         QCOMPARE(TaskCount(), tasks);
         QCOMPARE(started.count(), 0);
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
         auto file = FileRecord(m_short, QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0)), 2);
-        page.Model(PageRecordServerConfig::RecordFileTable)->OnInsert(file.Get());
+        page.Pages().Model(RecordServerPages::RecordFileTable)->OnInsert(file.Get());
         // The record folder lies under a plain file: its "Orvo" folder cannot be made.
         const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
         QFile f(blocker);
@@ -325,7 +326,7 @@ private slots:
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
         auto file = FileRecord(m_short, QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0)), 2);
-        page.Model(PageRecordServerConfig::RecordFileTable)->OnInsert(file.Get());
+        page.Pages().Model(RecordServerPages::RecordFileTable)->OnInsert(file.Get());
         Dorn::FileSaveOption& option = DornConfiguration::GetDornConfig()->GetFileOption();
         const QString saved = option.recordPath;
         option.recordPath = m_dir.filePath(QStringLiteral("saved"));

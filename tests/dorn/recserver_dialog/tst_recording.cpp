@@ -3,6 +3,7 @@
 #include "RecTestSupport.h"
 
 #include "record/PageRecordServerConfig.h"
+#include "RecordServerPages.h"
 #include "record/RecordServerPlayback.h"
 
 #include <DevSimWorld.h>
@@ -24,7 +25,7 @@ namespace {
 
 QString Cell(PageRecordServerConfig& page, int table, int row, int column)
 {
-    return page.Model(table)->index(row, column).data(Qt::DisplayRole).toString();
+    return page.Pages().Model(table)->index(row, column).data(Qt::DisplayRole).toString();
 }
 
 bool StampOf(const QImage& picture, FrameStamp::Stamp* s)
@@ -78,16 +79,16 @@ private slots:
         page.show();
 
         // Page 1: the channel records, its main stream is H.264 by schedule.
-        QTRY_VERIFY_WITH_TIMEOUT((page.OnChnRefresh(), page.Model(PageRecordServerConfig::ChannelTable)->rowCount() == 1
-                                  && Cell(page, PageRecordServerConfig::ChannelTable, 0, 6).toInt() > 0),
+        QTRY_VERIFY_WITH_TIMEOUT((page.Pages().OnChnRefresh(), page.Pages().Model(RecordServerPages::ChannelTable)->rowCount() == 1
+                                  && Cell(page, RecordServerPages::ChannelTable, 0, 6).toInt() > 0),
                                  30000);
-        QCOMPARE(Cell(page, PageRecordServerConfig::ChannelTable, 0, 2), QStringLiteral("24-1"));
-        QTableView* channels = page.Table(PageRecordServerConfig::ChannelTable);
-        page.OnActionTriggered(channels, page.Model(PageRecordServerConfig::ChannelTable)->index(0, 4), 0);
+        QCOMPARE(Cell(page, RecordServerPages::ChannelTable, 0, 2), QStringLiteral("24-1"));
+        QTableView* channels = page.Pages().Table(RecordServerPages::ChannelTable);
+        page.Pages().OnActionTriggered(channels, page.Pages().Model(RecordServerPages::ChannelTable)->index(0, 4), 0);
         QCOMPARE(page.findChild<QLabel*>(QStringLiteral("m_lbl_stream_status"))->text(), QStringLiteral("CUID : 24-1"));
-        QCOMPARE(Cell(page, PageRecordServerConfig::StreamTable, 0, 2), QStringLiteral("K0435_MainStream"));
-        QCOMPARE(Cell(page, PageRecordServerConfig::StreamTable, 0, 3), QStringLiteral("K3732_ScheduleRecord"));
-        QCOMPARE(Cell(page, PageRecordServerConfig::StreamTable, 0, 4), QStringLiteral("H264"));
+        QCOMPARE(Cell(page, RecordServerPages::StreamTable, 0, 2), QStringLiteral("K0435_MainStream"));
+        QCOMPARE(Cell(page, RecordServerPages::StreamTable, 0, 3), QStringLiteral("K3732_ScheduleRecord"));
+        QCOMPARE(Cell(page, RecordServerPages::StreamTable, 0, 4), QStringLiteral("H264"));
         auto* cuids = page.findChild<QComboBox*>(QStringLiteral("m_cmb_cuid"));
         QCOMPARE(cuids->count(), 1);
         QCOMPARE(cuids->itemText(0), QStringLiteral("24-1"));
@@ -96,38 +97,38 @@ private slots:
         cuids->setCurrentIndex(0);
         QElapsedTimer waited;
         waited.start();
-        while (page.Model(PageRecordServerConfig::RecordFileTable)->rowCount() < 2 && waited.elapsed() < 60000) {
-            page.OnRecordFileSearch();
-            QTRY_VERIFY_WITH_TIMEOUT(!page.RunningWork(), 20000);
-            if (page.Model(PageRecordServerConfig::RecordFileTable)->rowCount() < 2)
+        while (page.Pages().Model(RecordServerPages::RecordFileTable)->rowCount() < 2 && waited.elapsed() < 60000) {
+            page.Pages().OnRecordFileSearch();
+            QTRY_VERIFY_WITH_TIMEOUT(!page.Pages().RunningWork(), 20000);
+            if (page.Pages().Model(RecordServerPages::RecordFileTable)->rowCount() < 2)
                 QTest::qWait(500);
         }
-        QVERIFY(page.Model(PageRecordServerConfig::RecordFileTable)->rowCount() >= 2);
-        QCOMPARE(Cell(page, PageRecordServerConfig::RecordFileTable, 0, 4), QStringLiteral("24-1"));
-        QCOMPARE(Cell(page, PageRecordServerConfig::RecordFileTable, 0, 9), QStringLiteral("K3732_ScheduleRecord"));
-        QCOMPARE(Cell(page, PageRecordServerConfig::RecordFileTable, 0, 7), QStringLiteral("H264"));
+        QVERIFY(page.Pages().Model(RecordServerPages::RecordFileTable)->rowCount() >= 2);
+        QCOMPARE(Cell(page, RecordServerPages::RecordFileTable, 0, 4), QStringLiteral("24-1"));
+        QCOMPARE(Cell(page, RecordServerPages::RecordFileTable, 0, 9), QStringLiteral("K3732_ScheduleRecord"));
+        QCOMPARE(Cell(page, RecordServerPages::RecordFileTable, 0, 7), QStringLiteral("H264"));
         // A CUID the server does not record finds nothing.
         cuids->setEditText(QStringLiteral("24-9"));
-        page.OnRecordFileSearch();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.RunningWork(), 20000);
-        QCOMPARE(page.Model(PageRecordServerConfig::RecordFileTable)->rowCount(), 0);
+        page.Pages().OnRecordFileSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.Pages().RunningWork(), 20000);
+        QCOMPARE(page.Pages().Model(RecordServerPages::RecordFileTable)->rowCount(), 0);
         cuids->setCurrentIndex(0);
-        page.OnRecordFileSearch();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.RunningWork(), 20000);
-        QVERIFY(page.Model(PageRecordServerConfig::RecordFileTable)->rowCount() >= 2);
+        page.Pages().OnRecordFileSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.Pages().RunningWork(), 20000);
+        QVERIFY(page.Pages().Model(RecordServerPages::RecordFileTable)->rowCount() >= 2);
 
         // Page 2: the first disk holds a used block of the channel's main stream.
-        page.OnDiskStatusRefresh();
-        QTableView* disks = page.Table(PageRecordServerConfig::DiskStatusTable);
-        page.OnActionTriggered(disks, page.Model(PageRecordServerConfig::DiskStatusTable)->index(0, 5), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.RunningWork(), 20000);
-        QVERIFY(page.Model(PageRecordServerConfig::BlockTable)->rowCount() >= 1);
-        QCOMPARE(Cell(page, PageRecordServerConfig::BlockTable, 0, 4), QStringLiteral("24-1"));
-        QCOMPARE(Cell(page, PageRecordServerConfig::BlockTable, 0, 6), QStringLiteral("K0435_MainStream"));
-        QCOMPARE(Cell(page, PageRecordServerConfig::BlockTable, 0, 10), QStringLiteral("K3732_ScheduleRecord"));
+        page.Pages().OnDiskStatusRefresh();
+        QTableView* disks = page.Pages().Table(RecordServerPages::DiskStatusTable);
+        page.Pages().OnActionTriggered(disks, page.Pages().Model(RecordServerPages::DiskStatusTable)->index(0, 5), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.Pages().RunningWork(), 20000);
+        QVERIFY(page.Pages().Model(RecordServerPages::BlockTable)->rowCount() >= 1);
+        QCOMPARE(Cell(page, RecordServerPages::BlockTable, 0, 4), QStringLiteral("24-1"));
+        QCOMPARE(Cell(page, RecordServerPages::BlockTable, 0, 6), QStringLiteral("K0435_MainStream"));
+        QCOMPARE(Cell(page, RecordServerPages::BlockTable, 0, 10), QStringLiteral("K3732_ScheduleRecord"));
 
         // The first (closed) file plays; its pictures carry the simulator's clock inside the file's span.
-        auto* file = VMSDataCast<IOrvoFileInfoAV>(page.Model(PageRecordServerConfig::RecordFileTable)->GetRowData(0));
+        auto* file = VMSDataCast<IOrvoFileInfoAV>(page.Pages().Model(RecordServerPages::RecordFileTable)->GetRowData(0));
         QVERIFY(file);
         const tag_KelFILEAVINFO info = file->GetInfo();
         const qint64 startMs = CKelTime(&info.start, info.startMs).GetTimeMS();

@@ -1,6 +1,7 @@
 // SightRecorder's window on the recording service of the test process: its start-up, the
 // settings, the tray and title bar, and the disk, channel, block and record pages.
 #include "OrvoRecordServer.h"
+#include "RecordServerPages.h"
 #include "PanelUtils.h"
 #include "RecorderStartup.h"
 #include "ui_OrvoRecordServer.h"
@@ -149,7 +150,7 @@ class TestRecorderWindow : public QObject
 
     void WaitJob(OrvoRecordServer& w)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!w.RunningJob() || !w.RunningJob()->IsRunning(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Pages().RunningWork() || !w.Pages().RunningWork()->IsRunning(), 20000);
         // The follow-up is delivered on a later turn of the loop.
         QTest::qWait(50);
     }
@@ -220,7 +221,7 @@ private slots:
         QVERIFY(w->IsServiceStarted());
         QCOMPARE(PellRecProcessService()->Port(), quint16(m_port));
         QCOMPARE(NotifierManagerText(), QStringLiteral("K3744_OrvoStart"));
-        VMSDataModel* disks = w->Model(OrvoRecordServer::DiskTable);
+        VMSDataModel* disks = w->Pages().Model(RecordServerPages::DiskTable);
         QCOMPARE(disks->rowCount(), 2);
         QVERIFY(QFileInfo::exists(DiskIndex(1)));
         QVERIFY(!QFileInfo::exists(DiskIndex(2)));
@@ -246,7 +247,7 @@ private slots:
         QCOMPARE(notice.text, QStringLiteral("K3746_OrvoFail"));
         QCOMPARE(notice.kind, 1);
         // No pages: nothing polls a service that is not there.
-        QVERIFY(!w->Model(OrvoRecordServer::DiskTable));
+        QVERIFY(!w->Pages().Model(RecordServerPages::DiskTable));
     }
 
     void noFileSystem()
@@ -386,11 +387,11 @@ private slots:
         auto w = Make();
         const QDateTime index = Stamp(1);
         const int shown = INFRA::MessageBox::ShownCount();
-        w->OnDiskFormat();
+        w->Pages().OnDiskFormat();
         QCOMPARE(INFRA::MessageBox::ShownCount(), shown + 1);
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K6948_SelectDisk"));
         QVERIFY(m_asked.isEmpty());
-        QVERIFY(!w->RunningJob());
+        QVERIFY(!w->Pages().RunningWork());
         QVERIFY(!QFileInfo::exists(DiskIndex(2)));
         QCOMPARE(Stamp(1), index);
         QVERIFY(!w->Form()->m_button_format->isEnabled());
@@ -399,12 +400,12 @@ private slots:
     void formatCheckedFormatsOnlyUnformatted()
     {
         auto w = Make();
-        VMSDataModel* disks = w->Model(OrvoRecordServer::DiskTable);
+        VMSDataModel* disks = w->Pages().Model(RecordServerPages::DiskTable);
         const QDateTime index = Stamp(1);
         QVERIFY(!QFileInfo::exists(DiskIndex(2)));
-        w->OnDiskHeaderCheckChange(true);
+        w->Pages().OnDiskHeaderCheckChange(true);
         QVERIFY(w->Form()->m_button_format->isEnabled());
-        w->OnDiskFormat();
+        w->Pages().OnDiskFormat();
         QCOMPARE(m_asked, QStringList{QStringLiteral("K4777_DiskFormat|K4778_DiskFormatInfo")});
         WaitJob(*w);
         QVERIFY(QFileInfo::exists(DiskIndex(2)));
@@ -419,19 +420,19 @@ private slots:
     {
         auto w = Make();
         const auto header = [&w](int table) {
-            return qobject_cast<INFRA::TableHeaderView*>(w->Table(table)->horizontalHeader());
+            return qobject_cast<INFRA::TableHeaderView*>(w->Pages().Table(table)->horizontalHeader());
         };
-        VMSDataModel* disks = w->Model(OrvoRecordServer::DiskTable);
-        VMSDataModel* states = w->Model(OrvoRecordServer::DiskStatusTable);
+        VMSDataModel* disks = w->Pages().Model(RecordServerPages::DiskTable);
+        VMSDataModel* states = w->Pages().Model(RecordServerPages::DiskStatusTable);
         QVERIFY(disks->rowCount() > 0);
         QVERIFY(states->rowCount() > 0);
-        emit header(OrvoRecordServer::DiskTable)->checkStausChange(true);
+        emit header(RecordServerPages::DiskTable)->checkStausChange(true);
         QCOMPARE(disks->GetDetailCheckedCount(), disks->rowCount());
         QVERIFY(w->Form()->m_button_format->isEnabled());
         QCOMPARE(states->GetDetailCheckedCount(), 0);
-        emit header(OrvoRecordServer::DiskStatusTable)->checkStausChange(true);
+        emit header(RecordServerPages::DiskStatusTable)->checkStausChange(true);
         QCOMPARE(states->GetDetailCheckedCount(), states->rowCount());
-        emit header(OrvoRecordServer::DiskTable)->checkStausChange(false);
+        emit header(RecordServerPages::DiskTable)->checkStausChange(false);
         QCOMPARE(disks->GetDetailCheckedCount(), 0);
         QVERIFY(!w->Form()->m_button_format->isEnabled());
         const int shown = INFRA::MessageBox::ShownCount();
@@ -461,9 +462,9 @@ private slots:
         m_answer = answer;
         // The index's time shows whether the used disk was formatted again.
         const QDateTime before = Stamp(1);
-        QTableView* table = w->Table(OrvoRecordServer::DiskTable);
+        QTableView* table = w->Pages().Table(RecordServerPages::DiskTable);
         const int row = disk - 1;
-        w->OnActionTriggered(table, w->Model(OrvoRecordServer::DiskTable)->index(row, 4), 0);
+        w->Pages().OnActionTriggered(table, w->Pages().Model(RecordServerPages::DiskTable)->index(row, 4), 0);
         QCOMPARE(m_asked, QStringList{QStringLiteral("K4777_DiskFormat|") + text});
         WaitJob(*w);
         const bool formatted = answer == QMessageBox::Yes;
@@ -476,12 +477,12 @@ private slots:
     void formatFollowsTheDiskAfterSorting()
     {
         auto w = Make();
-        QTableView* table = w->Table(OrvoRecordServer::DiskTable);
+        QTableView* table = w->Pages().Table(RecordServerPages::DiskTable);
         table->sortByColumn(1, Qt::DescendingOrder);
-        VMSDataModel* disks = w->Model(OrvoRecordServer::DiskTable);
+        VMSDataModel* disks = w->Pages().Model(RecordServerPages::DiskTable);
         QCOMPARE(disks->index(0, 1).data().toString(), QStringLiteral("2"));
         const QDateTime first = Stamp(1);
-        w->OnActionTriggered(table, disks->index(0, 4), 0);
+        w->Pages().OnActionTriggered(table, disks->index(0, 4), 0);
         WaitJob(*w);
         // The row shown first is disk 2, the second of the service's list.
         QVERIFY(QFileInfo::exists(DiskIndex(2)));
@@ -491,20 +492,20 @@ private slots:
     void diskStatusFirstButtonShowsBlocks()
     {
         auto w = Make();
-        QTableView* table = w->Table(OrvoRecordServer::DiskStatusTable);
+        QTableView* table = w->Pages().Table(RecordServerPages::DiskStatusTable);
         table->sortByColumn(1, Qt::DescendingOrder);
-        VMSDataModel* status = w->Model(OrvoRecordServer::DiskStatusTable);
+        VMSDataModel* status = w->Pages().Model(RecordServerPages::DiskStatusTable);
         // Row 1 now shows disk 1.
         QCOMPARE(status->index(1, 1).data().toString(), QStringLiteral("1"));
-        w->OnActionTriggered(table, status->index(1, 5), 0);
+        w->Pages().OnActionTriggered(table, status->index(1, 5), 0);
         WaitJob(*w);
         QVERIFY(m_asked.isEmpty());
         QVERIFY(!QFileInfo::exists(DiskIndex(2)));
-        QCOMPARE(w->SelectedBlockDiskRow(), 1);
+        QCOMPARE(w->Pages().BlockDiskRow(), 1);
         QCOMPARE(w->Form()->m_lbl_block_status->text(), QStringLiteral("K3711_DiskNo : 1"));
-        QVERIFY(w->Model(OrvoRecordServer::BlockTable)->rowCount() > 0);
+        QVERIFY(w->Pages().Model(RecordServerPages::BlockTable)->rowCount() > 0);
         // The block table has no buttons: its operation column is hidden.
-        QVERIFY(w->Table(OrvoRecordServer::BlockTable)->isColumnHidden(7));
+        QVERIFY(w->Pages().Table(RecordServerPages::BlockTable)->isColumnHidden(7));
     }
 
     void channelStreams_data()
@@ -534,18 +535,18 @@ private slots:
         }
         list->Add(channel, false, false);
         channel->Release();
-        VMSDataModel* channels = w->Model(OrvoRecordServer::ChannelTable);
+        VMSDataModel* channels = w->Pages().Model(RecordServerPages::ChannelTable);
         channels->Clear(true);
         channels->SetupModelData(list.Get());
-        w->OnActionTriggered(w->Table(OrvoRecordServer::ChannelTable), channels->index(0, 4), 0);
+        w->Pages().OnActionTriggered(w->Pages().Table(RecordServerPages::ChannelTable), channels->index(0, 4), 0);
         if (shown < 0) {
             QCOMPARE(w->Form()->m_lbl_stream_status->text(), QStringLiteral("before"));
-            QCOMPARE(w->SelectedChannelRow(), -1);
-            QCOMPARE(w->Model(OrvoRecordServer::StreamTable)->rowCount(), 0);
+            QCOMPARE(w->Pages().ChannelRow(), -1);
+            QCOMPARE(w->Pages().Model(RecordServerPages::StreamTable)->rowCount(), 0);
         } else {
             QCOMPARE(w->Form()->m_lbl_stream_status->text(), QStringLiteral("CUID : cam-x"));
-            QCOMPARE(w->SelectedChannelRow(), 0);
-            QCOMPARE(w->Model(OrvoRecordServer::StreamTable)->rowCount(), shown);
+            QCOMPARE(w->Pages().ChannelRow(), 0);
+            QCOMPARE(w->Pages().Model(RecordServerPages::StreamTable)->rowCount(), shown);
         }
     }
 
@@ -565,11 +566,11 @@ private slots:
         auto w = Make();
         for (const char* cuid : {"cam-a", "cam-b"})
             QCOMPARE(PutPlan(cuid), 0);
-        w->OnChnRefresh();
+        w->Pages().OnChnRefresh();
         QCOMPARE(w->Form()->m_cmb_cuid->count(), 2);
-        QCOMPARE(w->Model(OrvoRecordServer::ChannelTable)->rowCount(), 2);
+        QCOMPARE(w->Pages().Model(RecordServerPages::ChannelTable)->rowCount(), 2);
         w->Form()->m_cmb_cuid->setEditText(typed);
-        w->OnChnRefresh();
+        w->Pages().OnChnRefresh();
         QCOMPARE(w->Form()->m_cmb_cuid->currentText(), after);
     }
 
@@ -578,9 +579,9 @@ private slots:
         auto w = Make();
         QCOMPARE(PutPlan("cam-m"), 0);
         QCOMPARE(PutPlan("cam-n"), 0);
-        w->OnChnRefresh();
-        QTableView* table = w->Table(OrvoRecordServer::ChannelTable);
-        VMSDataModel* channels = w->Model(OrvoRecordServer::ChannelTable);
+        w->Pages().OnChnRefresh();
+        QTableView* table = w->Pages().Table(RecordServerPages::ChannelTable);
+        VMSDataModel* channels = w->Pages().Model(RecordServerPages::ChannelTable);
         table->sortByColumn(1, Qt::DescendingOrder);
         const auto rowOf = [channels](const QString& cuid) {
             for (int r = 0; r < channels->rowCount(); ++r)
@@ -590,12 +591,12 @@ private slots:
         };
         const int row = rowOf(QStringLiteral("cam-m"));
         QVERIFY(row >= 0);
-        w->OnActionTriggered(table, channels->index(row, 4), 0);
+        w->Pages().OnActionTriggered(table, channels->index(row, 4), 0);
         QCOMPARE(w->Form()->m_lbl_stream_status->text(), QStringLiteral("CUID : cam-m"));
         // The refresh fills the table in the service's order: the streams shown stay cam-m's.
-        w->OnChnRefresh();
+        w->Pages().OnChnRefresh();
         QCOMPARE(w->Form()->m_lbl_stream_status->text(), QStringLiteral("CUID : cam-m"));
-        QCOMPARE(w->SelectedChannelRow(), rowOf(QStringLiteral("cam-m")));
+        QCOMPARE(w->Pages().ChannelRow(), rowOf(QStringLiteral("cam-m")));
     }
 
     void recordSearch_data()
@@ -617,7 +618,7 @@ private slots:
         g_spy = SearchSpy();
         w->Form()->m_cmb_stream->setCurrentIndex(streamIndex);
         w->Form()->m_cmb_cuid->setEditText(cuid);
-        w->OnRecordFileSearch();
+        w->Pages().OnRecordFileSearch();
         WaitJob(*w);
         PellRecRegisterEngineSearch();
         QCOMPARE(g_spy.calls, 1);
@@ -626,7 +627,7 @@ private slots:
             QCOMPARE(g_spy.masks[m], ~uint64_t(0));
         QCOMPARE(g_spy.cuids, sent);
         // Nothing found: the table stays empty and no message is shown.
-        QCOMPARE(w->Model(OrvoRecordServer::RecordFileTable)->rowCount(), 0);
+        QCOMPARE(w->Pages().Model(RecordServerPages::RecordFileTable)->rowCount(), 0);
     }
 
     void dateMinimum()
@@ -771,7 +772,7 @@ private slots:
         // A disk's path under an ordinary home folder shows whole beside the other columns, without
         // scrolling to it (the test's own folder is longer: the table scrolls to show that one).
         if (page == 2) {
-            QTableView* table = w->Table(OrvoRecordServer::DiskStatusTable);
+            QTableView* table = w->Pages().Table(RecordServerPages::DiskStatusTable);
             const int last = table->model()->columnCount() - 1;
             const QString path = QStringLiteral("/home/operator/.local/share/SightSuite/SightRecorder/disk1");
             QVERIFY2(table->columnViewportPosition(last) + table->fontMetrics().horizontalAdvance(path) + 6

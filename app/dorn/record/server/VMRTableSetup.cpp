@@ -160,21 +160,4 @@ void ShowDiskChecks(VMSDataModel* disks, INFRA::TableHeaderView* header, QWidget
     formatButton->setEnabled(checked > 0);
 }
 
-void ConnectTables(QObject* page, QObject* const (&delegates)[6], QObject* const (&headers)[6])
-{
-    static const char* const headerSlots[6] = {
-        SLOT(OnDiskHeaderCheckChange(bool)),       SLOT(OnChnHeaderCheckChange(bool)),
-        SLOT(OnStreamHeaderCheckChange(bool)),     SLOT(OnDiskStatusHeaderCheckChange(bool)),
-        SLOT(OnBlockHeaderCheckChange(bool)),      SLOT(OnFileHeaderCheckChange(bool)),
-    };
-    for (int t = 0; t < 6; ++t) {
-        if (t != 2)
-            QObject::connect(delegates[t], SIGNAL(SignalActionTriggered(QAbstractItemView*, QModelIndex, int)), page,
-                             SLOT(OnActionTriggered(QAbstractItemView*, QModelIndex, int)));
-        QObject::connect(delegates[t], SIGNAL(SignalItemCheckStateChange(QAbstractItemView*, QModelIndex)), page,
-                         SLOT(OnItemCheckStateChange(QAbstractItemView*, QModelIndex)));
-        QObject::connect(headers[t], SIGNAL(checkStausChange(bool)), page, headerSlots[t]);
-    }
-}
-
 } // namespace VMRViews

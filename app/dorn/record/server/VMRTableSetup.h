@@ -1,12 +1,10 @@
 #pragma once
 
 #include <SightInfra/ActionInfo.h>
-#include <SightInfra/BusyLoading.h>
 
 #include <QIcon>
 #include <QList>
 #include <QPair>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -21,8 +19,8 @@ namespace INFRA {
 class TableHeaderView;
 } // namespace INFRA
 
-// What the recording-server pages of the client's dialog and of the recorder's own window share:
-// the table set-up, the column fitting, the navigation icons and the row buttons' parts.
+// The recording-server pages' table parts: the table set-up, the column fitting, the navigation
+// icons and the row buttons' parts.
 namespace VMRViews {
 
 // The folder of the pages' icons in the resource pack.
@@ -63,61 +61,5 @@ void SetAllChecked(VMSDataModel* model, bool check);
 // The disk header's check box shows whether all, some or none of the disk rows are checked, and
 // the format button is enabled while any is.
 void ShowDiskChecks(VMSDataModel* disks, INFRA::TableHeaderView* header, QWidget* formatButton);
-
-// The six tables of a form that names them as both pages do, by the pages' table numbers: disks,
-// channels, streams, disk states, blocks, record files; null for another number.
-template <class Form>
-QTableView* TableOf(const Form* form, int which)
-{
-    switch (which) {
-    case 0: return form->m_table_vmr_disk;
-    case 1: return form->m_table_channel;
-    case 2: return form->m_table_stream;
-    case 3: return form->m_table_disk_status;
-    case 4: return form->m_table_block_status;
-    case 5: return form->m_table_record_files;
-    default: return nullptr;
-    }
-}
-
-// The pages' connections to the page's slots of the same names: the form's six buttons (format,
-// refresh, search, channel, disk state and block refresh); each table's row buttons (the stream
-// table has none) to OnActionTriggered and its check boxes to OnItemCheckStateChange; each
-// header's check box to its table's slot. delegates and headers in the pages' table order.
-void ConnectTables(QObject* page, QObject* const (&delegates)[6], QObject* const (&headers)[6]);
-
-template <class Form>
-void ConnectPage(QObject* page, const Form* form, QObject* const (&delegates)[6], QObject* const (&headers)[6])
-{
-    QObject::connect(form->m_button_format, SIGNAL(clicked()), page, SLOT(OnDiskFormat()));
-    QObject::connect(form->m_button_refresh, SIGNAL(clicked()), page, SLOT(OnDiskRefresh()));
-    QObject::connect(form->m_button_search, SIGNAL(clicked()), page, SLOT(OnRecordFileSearch()));
-    QObject::connect(form->m_button_chn_refresh, SIGNAL(clicked()), page, SLOT(OnChnRefresh()));
-    QObject::connect(form->m_btn_diskstatus_refresh, SIGNAL(clicked()), page, SLOT(OnDiskStatusRefresh()));
-    QObject::connect(form->m_btn_block_refresh, SIGNAL(clicked()), page, SLOT(OnBlockRefresh()));
-    ConnectTables(page, delegates, headers);
-}
-
-// The model of a table by the pages' table numbers, from the six in that order; null for another
-// number.
-inline VMSDataModel* ModelOf(int which, VMSDataModel* const (&models)[6])
-{
-    return which >= 0 && which < 6 ? models[which] : nullptr;
-}
-
-// Runs (owner->*job)(arg) under the busy overlay of owner and connects its returned(int) to the
-// followUp slot of owner. One job at a time, as its inputs live in the owner's members: false,
-// and nothing started, while the one in busy still runs.
-template <class Owner>
-bool RunOverlayJob(QPointer<INFRA::BusyLoading>& busy, Owner* owner, int (Owner::*job)(void*), void* arg,
-                   const char* followUp)
-{
-    if (busy && busy->IsRunning())
-        return false;
-    INFRA::BusyLoading* started = INFRA::BusyLoading::animate(owner, owner, job, arg);
-    busy = started;
-    QObject::connect(started, SIGNAL(returned(int)), owner, followUp);
-    return true;
-}
 
 } // namespace VMRViews
