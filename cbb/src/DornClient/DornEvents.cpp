@@ -837,9 +837,8 @@ int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId)
     auto* dev = static_cast<IVMSDataDEV*>(device.Get());
     if (!dev)
         return DornResult::NotFound;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     const int rc = CreateEntries(db.db(), devId, qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()),
                                  DornNetAlarmCount(dev));
@@ -856,9 +855,8 @@ int DornEGetConfig(DORN_EVT_HANDLE e, unsigned devId, quint64 key, IVMSEventCFG*
         return DornResult::NoHandle;
     if (!out)
         return DornResult::BadArgument;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     KelRefPtr<IVMSEventCFG> entry = LoadEntry(db.db(), devId, key);
     if (!entry)
@@ -875,9 +873,8 @@ int DornEUpdateConfig(DORN_EVT_HANDLE e, IVMSEventCFG* entry)
         return DornResult::NoHandle;
     if (!entry)
         return DornResult::BadArgument;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     return StoreEntry(db.db(), entry) ? int(DornResult::Ok) : int(DornResult::StoreError);
 }
@@ -893,9 +890,8 @@ int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& pictu
     RaiseSource source = LookUp(s, event);
     if (!source.device)
         return 1;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     QSqlQuery insert(db.db());
     if (!DornEventsPrepareStore(insert))
@@ -913,9 +909,8 @@ int DornEReadDeviceEntries(DORN_EVT_HANDLE e, unsigned devId, QVector<KelRefPtr<
     DornEventService* s = Service(e);
     if (!s || !out)
         return DornResult::BadArgument;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     QSqlQuery q(db.db());
     q.prepare(QStringLiteral("SELECT body FROM entries WHERE devid = ?"));
@@ -935,9 +930,8 @@ int DornEWriteDeviceEntries(DORN_EVT_HANDLE e, unsigned devId, const QVector<IVM
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::BadArgument;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     QSqlDatabase conn = db.db();
     conn.transaction();

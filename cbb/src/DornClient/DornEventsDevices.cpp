@@ -208,9 +208,8 @@ struct HandOver
     {
         qint64 after = 0;
         {
-            std::lock_guard<std::mutex> lock(s->mutex);
-            Db db(s);
-            if (!db.ok() || !EnsureSchema(s, db))
+            StoreCall db(s);
+            if (!db.ok())
                 return;
             QSqlQuery q(db.db());
             if (q.exec(QStringLiteral("SELECT MAX(remote) FROM remote_events")) && q.next())

@@ -196,9 +196,8 @@ void DornFlushStoreLogs(DornServer* h)
     if (logs.isEmpty())
         return;
     DornEventService* s = DornEVTGetHandle(h);
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return;
     db.db().transaction();
     for (const auto& log : logs)
@@ -218,9 +217,8 @@ int DornWriteLog(DORN_HANDLE h, IVMSDataLOG* log)
     record->GetValue() = log->GetValue();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     record->SetTime(now);
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     return InsertLog(db.db(), record.Get(), now / 1000) ? int(DornResult::Ok) : int(DornResult::StoreError);
 }
@@ -240,9 +238,8 @@ int DornSearchLog(DORN_HANDLE h, IVMSCmdLOG* cmd, IVMSList* list)
         return refused;
     DornFlushStoreLogs(h);
     DornEventService* s = DornEVTGetHandle(h);
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     QSqlQuery q(db.db());
     q.setForwardOnly(true);
@@ -297,9 +294,8 @@ int DornClearLog(DORN_HANDLE h, IVMSCmdLOG* cmd)
         return refused;
     DornFlushStoreLogs(h);
     DornEventService* s = DornEVTGetHandle(h);
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     QSqlQuery q(db.db());
     if (!q.exec(QStringLiteral("DELETE FROM oplog")))

@@ -78,9 +78,8 @@ int AddOneNote(DornEventService* s, unsigned eventId, unsigned evtDevId, const Q
 {
     qint64 remote = 0;
     {
-        std::lock_guard<std::mutex> lock(s->mutex);
-        Db db(s);
-        if (!db.ok() || !EnsureSchema(s, db))
+        StoreCall db(s);
+        if (!db.ok())
             return DornResult::StoreError;
         if (!EventExists(db.db(), eventId))
             return DornResult::NotFound;
@@ -145,9 +144,8 @@ int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, IVMS
         return DornResult::BadArgument;
     qint64 remote = 0;
     {
-        std::lock_guard<std::mutex> lock(s->mutex);
-        Db db(s);
-        if (!db.ok() || !EnsureSchema(s, db))
+        StoreCall db(s);
+        if (!db.ok())
             return DornResult::StoreError;
         remote = RemoteId(db.db(), eventId);
     }
@@ -172,9 +170,8 @@ int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, IVMS
             return count;
         }
     }
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     QSqlQuery q(db.db());
     q.prepare(QStringLiteral("SELECT id, evtdev, \"user\", note, time FROM notes WHERE event = ? ORDER BY id"));
@@ -206,9 +203,8 @@ int DornELoadPicture(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, CPa
         return DornResult::NoHandle;
     if (!out)
         return DornResult::BadArgument;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     QSqlQuery q(db.db());
     q.prepare(QStringLiteral("SELECT data FROM pictures WHERE event = ?"));
@@ -226,9 +222,8 @@ int DornEventsRun(DornEventService* s, const std::function<int(QSqlDatabase)>& b
 {
     if (!s)
         return DornResult::NoHandle;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     const int rc = body(db.db());
     // Rows stored from outside the raise path: the next id is read again from the table.
@@ -243,9 +238,8 @@ int DornEEventCount(DORN_EVT_HANDLE e)
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
+    StoreCall db(s);
+    if (!db.ok())
         return DornResult::StoreError;
     QSqlQuery q(db.db());
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM events"));

@@ -111,6 +111,20 @@ private:
 bool Exec(QSqlQuery& q);
 // Makes the tables and indexes once per service, moving an earlier version's rows.
 bool EnsureSchema(DornEventService* s, Db& db);
+// The opening of a call on the store: the service's lock for as long as the call lives, this
+// thread's connection and the schema made. A call that is not ok() touches nothing.
+class StoreCall
+{
+public:
+    explicit StoreCall(DornEventService* s) : m_lock(s->mutex), m_db(s), m_ok(m_db.ok() && EnsureSchema(s, m_db)) {}
+    bool ok() const { return m_ok; }
+    QSqlDatabase db() const { return m_db.db(); }
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+    Db m_db;
+    bool m_ok;
+};
 // The log table's columns, added to a table of an earlier version (the log records' part).
 bool EnsureLogColumns(QSqlDatabase db);
 DornEventService* Service(DORN_EVT_HANDLE e);
