@@ -19,6 +19,7 @@
 #include "VideoCell.h"
 #include "core/CVMSApplication.h"
 
+#include "BenchLive.h"
 #include "BenchMachine.h"
 #include "BenchSimulator.h"
 #include "BenchSpin.h"
@@ -31,7 +32,6 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/RenderView.h>
-#include <SightInfra/VMSPermWidget.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/SightInfraTest.h>
@@ -45,10 +45,6 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 namespace {
 
@@ -107,37 +103,9 @@ protected:
     Cell* CreateCell() override { return new UrlCell(this); }
 };
 
-// The live page's cell, counting the frames the engine hands it.
-class RecordCell : public PreviewCell
-{
-public:
-    using PreviewCell::PreviewCell;
-    int OnStreamMessage(void* param, unsigned code, void* packet) override
-    {
-        if (code == KelNotice::Frame)
-            ++sent;
-        return PreviewCell::OnStreamMessage(param, code, packet);
-    }
-    std::atomic<qint64> sent{0};
-};
-
-class RecordPanel : public PreviewCellPanel
-{
-public:
-    using PreviewCellPanel::PreviewCellPanel;
-    RecordCell* At(int i) { return static_cast<RecordCell*>(GetCellByIndex(i)); }
-
-protected:
-    Cell* CreateCell() override { return new RecordCell(this); }
-};
-
-struct Channel
-{
-    unsigned devId = 0;
-    unsigned chnId = 0;
-    int index = 0;
-    QString subUrl;
-};
+using BenchLive::Channel;
+using BenchLive::Median;
+using RecordPanel = BenchLive::CountingPanel;
 
 struct Result
 {
@@ -145,12 +113,6 @@ struct Result
     double medianFirstMs = 0, lastFirstMs = 0;
     double shownPerSecond = 0, sentPerSecond = 0, ratio = 0, stallMs = 0;
 };
-
-double Median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
 
 // Opens the panel's cells (open), then plays them for the given seconds and measures.
 template <class Panel>
@@ -272,72 +234,31 @@ void Run(int cells, const QList<Channel>& channels, int seconds)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchLive::UseOffscreenUnlessSet();
     CVMSApplication app(argc, argv);
-    av_log_set_level(AV_LOG_FATAL);
-    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+    const int seconds = BenchLive::SetUp(argc, argv);
     std::printf("path: simulated devices (in this process, bench mode) -> the client's store and device link -> channel records -> "
                 "live cell panel (PreviewCellPanel::OpenChannels, controllers, opening workers, sub streams); baseline: bare "
                 "video cells opening the same sub stream URLs; %d s per panel\n",
                 seconds);
     std::fflush(stdout);
 
+    // Four devices of 16 channels in the simulator and in the store; the channel records are the
+    // device link's, made when it logs in.
     DeviceSimulator sim;
-    DeviceSimulatorOptions options;
-    options.probePort = options.relayPort = options.controlPort = -1;
-    options.video.preEncodedSeconds = 4;
-    QString error;
-    if (!sim.Start(options, &error)) {
-        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+    QList<KelWorldDevice> devices = BenchLive::Devices(4);
+    if (!BenchLive::StartInProcess(sim, devices))
         return 1;
-    }
     DornTestStore store("bench-cell-panel-1");
     if (!store.ok()) {
         std::fprintf(stderr, "store: %d\n", store.rc);
         return 1;
     }
     CVMSApplication::GetInstance()->SetServerHandle(store.h);
-
-    // Four devices of 16 channels in the simulator and in the store; the channel records are the
-    // device link's, made when it logs in.
-    QList<Channel> channels;
-    for (int d = 0; d < 4; ++d) {
-        KelWorldDevice dev;
-        dev.name = QStringLiteral("bench %1").arg(d + 1);
-        dev.password = QStringLiteral("bench-pass-1");
-        for (int c = 1; c <= 16; ++c)
-            dev.channels.append(KelWorldChannel(QStringLiteral("Cam %1").arg(c)));
-        if (!sim.AddDevice(dev, &error)) {
-            std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
-            return 1;
-        }
-        const QStringList urls = sim.StreamUrls(dev.address, dev.port);
-        const unsigned id = StoreDevice(store.h, dev);
-        if (!id || !DornTest::WaitDeviceState(store.h, id, 28, 0, 30000)) {
-            std::fprintf(stderr, "device %d did not come online\n", d + 1);
-            return 1;
-        }
-        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        QElapsedTimer wait;
-        wait.start();
-        while (DornGetVideoChnList(store.h, id, list.Get()) < 16 && wait.elapsed() < 20000) {
-            list->Clear();
-            BenchSpin::Idle(100);
-        }
-        for (int i = 0; i < list->GetCount(); ++i) {
-            auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(i));
-            if (!chn)
-                continue;
-            Channel c;
-            c.devId = id;
-            c.chnId = chn->GetID();
-            c.index = chn->GetChnIndex();
-            c.subUrl = urls.value(2 * (c.index - 1) + 1);
-            channels << c;
-        }
-    }
+    const QList<Channel> channels =
+        BenchLive::StoredChannels(store.h, devices, [&sim](const KelWorldDevice& dev, Channel& c) {
+            c.subUrl = sim.StreamUrls(dev.address, dev.port).value(2 * (c.index - 1) + 1);
+        });
     if (channels.size() < 64) {
         std::fprintf(stderr, "only %d channel records\n", int(channels.size()));
         return 1;

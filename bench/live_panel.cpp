@@ -23,6 +23,7 @@
 #include "PreviewCellPanel.h"
 #include "core/CVMSApplication.h"
 
+#include "BenchLive.h"
 #include "BenchSimulator.h"
 #include "BenchSpin.h"
 
@@ -35,7 +36,6 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/RenderView.h>
-#include <SightInfra/VMSPermWidget.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/SightInfraTest.h>
@@ -69,49 +69,11 @@
 #include <mutex>
 #include <thread>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace {
 
-// A live cell that counts the frames the engine hands it.
-class CountingCell : public PreviewCell
-{
-public:
-    using PreviewCell::PreviewCell;
-    int OnStreamMessage(void* param, unsigned code, void* packet) override
-    {
-        if (code == KelNotice::Frame)
-            ++sent;
-        return PreviewCell::OnStreamMessage(param, code, packet);
-    }
-    qint64 Presented() const
-    {
-        INFRA::RenderView* v = GetRenderView(0);
-        return v ? SightInfraTest::PresentedFrames(v) : 0;
-    }
-    std::atomic<qint64> sent{0};
-};
-
-class BenchPanel : public PreviewCellPanel
-{
-public:
-    using PreviewCellPanel::PreviewCellPanel;
-    CountingCell* At(int i) { return static_cast<CountingCell*>(GetCellByIndex(i)); }
-
-protected:
-    Cell* CreateCell() override { return new CountingCell(this); }
-};
-
-struct Channel
-{
-    unsigned devId = 0;
-    unsigned chnId = 0;
-    int index = 0;
-    QString subUrl;
-    QString mainUrl;
-};
+using BenchLive::Channel;
+using BenchLive::Median;
+using BenchPanel = BenchLive::CountingPanel;
 
 // The stream a run opens: 2 sub, 1 main.
 struct StreamKind
@@ -413,14 +375,6 @@ OpenRun OpenAll(BenchPanel* panel, int cells, const QList<Channel>& channels, in
     return run;
 }
 
-double Median(QVector<double> v)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 // The machine's load average over the last minute (-1: unknown).
 double Load()
 {
@@ -596,47 +550,27 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs, 
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchLive::UseOffscreenUnlessSet();
     CVMSApplication app(argc, argv);
-    av_log_set_level(AV_LOG_FATAL);
-    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+    const int seconds = BenchLive::SetUp(argc, argv);
 
     // The four devices' ports are held here and handed over to the simulator program, which binds
     // them over the holding sockets.
-    QList<KelWorldDevice> devices;
-    for (int d = 0; d < 4; ++d) {
-        KelWorldDevice dev;
-        dev.name = QStringLiteral("bench %1").arg(d + 1);
-        dev.password = QStringLiteral("bench-pass-1");
+    QList<KelWorldDevice> devices = BenchLive::Devices(4);
+    for (KelWorldDevice& dev : devices) {
         dev.mainWidth = 1920;
         dev.mainHeight = 1080;
         dev.subWidth = 640;
         dev.subHeight = 360;
         dev.fps = 25;
-        for (int c = 1; c <= 16; ++c)
-            dev.channels.append(KelWorldChannel(QStringLiteral("Cam %1").arg(c)));
-        devices << dev;
     }
     QString error;
     DeviceSimulator sim;
     SimulatorProcess external;
     const bool inProcess = qEnvironmentVariableIsSet("BENCH_IN_PROCESS");
     if (inProcess) {
-        DeviceSimulatorOptions options;
-        options.probePort = options.relayPort = options.controlPort = -1;
-        options.video.preEncodedSeconds = 4;
-        if (!sim.Start(options, &error)) {
-            std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+        if (!BenchLive::StartInProcess(sim, devices))
             return 1;
-        }
-        for (KelWorldDevice& dev : devices) {
-            if (!sim.AddDevice(dev, &error)) {
-                std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
-                return 1;
-            }
-        }
     } else {
         for (KelWorldDevice& dev : devices) {
             for (int* port : {&dev.port, &dev.httpPort, &dev.rtspPort}) {
@@ -660,34 +594,10 @@ int main(int argc, char** argv)
     CVMSApplication::GetInstance()->SetServerHandle(store.h);
 
     // Four devices of 16 channels, 1080p25 with a 640 x 360 sub stream.
-    QList<Channel> channels;
-    for (int d = 0; d < devices.size(); ++d) {
-        const KelWorldDevice& dev = devices.at(d);
-        const unsigned id = StoreDevice(store.h, dev);
-        if (!id || !DornTest::WaitDeviceState(store.h, id, 28, 0, 30000)) {
-            std::fprintf(stderr, "device %d did not come online\n", d + 1);
-            return 1;
-        }
-        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        QElapsedTimer wait;
-        wait.start();
-        while (DornGetVideoChnList(store.h, id, list.Get()) < 16 && wait.elapsed() < 20000) {
-            list->Clear();
-            Spin(100);
-        }
-        for (int i = 0; i < list->GetCount(); ++i) {
-            auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(i));
-            if (!chn)
-                continue;
-            Channel c;
-            c.devId = id;
-            c.chnId = chn->GetID();
-            c.index = chn->GetChnIndex();
-            c.subUrl = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/sub").arg(dev.rtspPort).arg(c.index);
-            c.mainUrl = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/main").arg(dev.rtspPort).arg(c.index);
-            channels << c;
-        }
-    }
+    const QList<Channel> channels = BenchLive::StoredChannels(store.h, devices, [](const KelWorldDevice& dev, Channel& c) {
+        c.subUrl = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/sub").arg(dev.rtspPort).arg(c.index);
+        c.mainUrl = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/main").arg(dev.rtspPort).arg(c.index);
+    });
     if (channels.size() < 64) {
         std::fprintf(stderr, "only %d channels\n", int(channels.size()));
         return 1;
