@@ -218,11 +218,6 @@ void PreviewCellPanel::EnableSmartOverlay(IKelCallback* callback)
     smartCtrl->SetCallback(callback);
 }
 
-namespace {
-// Cells an open starts in one turn of the event loop.
-constexpr int StartsPerTurn = 16;
-} // namespace
-
 void PreviewCellPanel::OpenChannels(int start, const PreviewCellInfos& list)
 {
     const int perPage = GetConfiguredLayout().GetCellCount();

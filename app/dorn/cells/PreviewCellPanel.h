@@ -26,6 +26,10 @@ public:
     explicit PreviewCellPanel(QWidget* parent = nullptr);
     ~PreviewCellPanel() override;
 
+    // Cells a large open starts in one turn of the event loop: each start (its views, its task
+    // and the thread that may come with it) costs the UI thread a few hundred microseconds, and
+    // a turn must stay well inside a frame.
+    static constexpr int StartsPerTurn = 8;
     void OpenChannels(int start, const PreviewCellInfos& list);
     void SnapshotAll();
     void EnableSmartOverlay(IKelCallback* callback);

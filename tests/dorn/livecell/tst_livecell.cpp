@@ -307,8 +307,10 @@ void TestLiveCell::largeOpenStartsInBatches_data()
 
 void TestLiveCell::largeOpenStartsInBatches()
 {
-    // 64 cells of one page: the records go in at once, the starts 16 a turn of the event loop.
-    // (Devices that do not exist: a started cell reports 1001 and empties its record.)
+    // 64 cells of one page: the records go in at once, the starts a few a turn of the event
+    // loop. (Devices that do not exist: a started cell reports 1001 and empties its record.)
+    const int turn = PreviewCellPanel::StartsPerTurn;
+    QVERIFY(turn < 40);
     QFETCH(QString, meanwhile);
     PreviewCellPanel panel;
     panel.resize(800, 600);
@@ -318,9 +320,9 @@ void TestLiveCell::largeOpenStartsInBatches()
         list << Info(9000 + unsigned(i), 1);
     panel.OpenChannels(0, list);
     QCOMPARE(panel.GetCellTotal(), 64);
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < turn; ++i)
         QCOMPARE(panel.LiveCell(i)->Status().GetStream().errorCode, 1001);
-    for (int i = 16; i < 64; ++i) {
+    for (int i = turn; i < 64; ++i) {
         QCOMPARE(panel.LiveCell(i)->Status().GetStream().errorCode, 0);
         QCOMPARE(panel.LiveCell(i)->CellInfo().deviceId, 9000u + unsigned(i));
     }
@@ -342,7 +344,7 @@ void TestLiveCell::largeOpenStartsInBatches()
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(panel.LiveCell(63)->Status().GetStream().errorCode, 1001, 15000);
-    for (int i = 16; i < 64; ++i) {
+    for (int i = turn; i < 64; ++i) {
         if (i == 40 && meanwhile == QLatin1String("close")) {
             // Closed before its turn: it stays empty and unstarted.
             QCOMPARE(panel.LiveCell(i)->Status().GetStream().errorCode, 0);
