@@ -33,38 +33,90 @@ public:
         if (byStore == m_stores.constEnd())
             return found;
         for (int i = 0; i < rows.size(); ++i) {
-            const auto it = byStore->constFind(Key(rows[i]));
-            if (it != byStore->constEnd() && it->json == rows[i].json)
+            const auto it = byStore->entries.constFind(Key(rows[i]));
+            if (it != byStore->entries.constEnd() && Same(it->json, rows[i].json))
                 found[i] = it->obj;
         }
         return found;
     }
-    // The objects of a whole read of the rows' categories, in place of what was kept of them.
-    void Keep(const QByteArray& store, const QVector<DornStore::ObjectRow>& rows, const QVector<KelRefPtr<IVMSData>>& objects)
+    // The bytes kept of a store's rows, to read the rows again against (a copy that shares the
+    // kept entries until they change).
+    DornStore::KnownRows Known(const QByteArray& store)
     {
-        QSet<int> categories;
-        for (const DornStore::ObjectRow& row : rows)
-            categories.insert(row.type >> 8);
+        QHash<quint64, Entry> entries;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            entries = m_stores.value(store).entries;
+        }
+        return [entries](int type, unsigned id) -> const QByteArray* {
+            const auto it = entries.constFind(Key(type, id));
+            return it != entries.constEnd() ? &it->json : nullptr;
+        };
+    }
+    // The objects of a whole read of the rows' categories, in place of what was kept of them.
+    // allFound: every row was found kept with the same bytes, so nothing is to be kept anew
+    // unless rows of the categories were removed from the store meanwhile.
+    void Keep(const QByteArray& store, const QVector<DornStore::ObjectRow>& rows, const QVector<KelRefPtr<IVMSData>>& objects,
+              bool allFound)
+    {
+        QHash<int, int> categories; // category -> rows read
+        for (int i = 0; i < rows.size();) {
+            // The rows come by type, so a category's rows follow each other.
+            const int category = rows[i].type >> 8;
+            int end = i + 1;
+            while (end < rows.size() && rows[end].type >> 8 == category)
+                ++end;
+            categories[category] += end - i;
+            i = end;
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
         auto& kept = m_stores[store];
-        for (auto it = kept.begin(); it != kept.end();)
-            it = categories.contains(int(it.key() >> 40)) ? kept.erase(it) : std::next(it);
+        if (allFound && !categories.isEmpty()) {
+            bool same = true;
+            for (auto it = categories.cbegin(); same && it != categories.cend(); ++it)
+                same = kept.counts.value(it.key(), -1) == it.value();
+            if (same)
+                return;
+        }
+        for (auto it = kept.entries.begin(); it != kept.entries.end();)
+            it = categories.contains(int(it.key() >> 40)) ? kept.entries.erase(it) : std::next(it);
+        for (auto it = categories.cbegin(); it != categories.cend(); ++it)
+            kept.counts.remove(it.key());
         for (int i = 0; i < rows.size(); ++i) {
-            if (objects[i])
-                kept.insert(Key(rows[i]), Entry{rows[i].json, objects[i]});
+            if (objects[i]) {
+                kept.entries.insert(Key(rows[i]), Entry{rows[i].json, objects[i]});
+                ++kept.counts[rows[i].type >> 8];
+            }
         }
     }
 
 private:
-    static quint64 Key(const DornStore::ObjectRow& row) { return quint64(quint32(row.type)) << 32 | row.id; }
+    static quint64 Key(int type, unsigned id) { return quint64(quint32(type)) << 32 | id; }
+    static quint64 Key(const DornStore::ObjectRow& row) { return Key(row.type, row.id); }
+    // Bytes shared with the kept ones are the same without a comparison.
+    static bool Same(const QByteArray& a, const QByteArray& b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
     struct Entry
     {
         QByteArray json;
         KelRefPtr<IVMSData> obj; // never handed out: callers get copies
     };
+    struct Kept
+    {
+        QHash<quint64, Entry> entries;
+        QHash<int, int> counts; // category -> entries kept of it
+    };
     std::mutex m_mutex;
-    QHash<QByteArray, QHash<quint64, Entry>> m_stores; // by store and key digest
+    QHash<QByteArray, Kept> m_stores; // by store and key digest
 };
+
+// The rows kept of a store are those of its file read with its key.
+QByteArray StoreKey(const QByteArray& key, const QString& store)
+{
+    return store.toUtf8() + '\n' + DornCrypto::Sha256(key);
+}
 
 ParsedRows& Parsed()
 {
@@ -105,7 +157,8 @@ void DornServer::EnsureLoaded(int category)
     // Whatever a background read (Preload) filed before it gave up goes first.
     Invalidate(category);
     m_loadedVersion.insert(category, m_store.DataVersion());
-    const QVector<DornStore::ObjectRow> rows = m_store.LoadCategory(category);
+    const QVector<DornStore::ObjectRow> rows =
+        m_store.LoadCategory(category, Parsed().Known(StoreKey(m_store.SecretKey(), m_store.Path())));
     File(rows, Parse(rows, m_store.SecretKey(), m_store.Path()));
     m_loaded.insert(category);
 }
@@ -115,7 +168,7 @@ QVector<KelRefPtr<IVMSData>> DornServer::Parse(const QVector<DornStore::ObjectRo
 {
     // The rows are read apart from each other: a large category is parsed on a few threads.
     QVector<KelRefPtr<IVMSData>> objects(rows.size());
-    const QByteArray storeKey = store.toUtf8() + '\n' + DornCrypto::Sha256(key);
+    const QByteArray storeKey = StoreKey(key, store);
     const QVector<KelRefPtr<IVMSData>> cached = Parsed().Find(storeKey, rows);
     // What was parsed here, to be kept for the next read.
     QVector<KelRefPtr<IVMSData>> fresh(rows.size());
@@ -152,11 +205,13 @@ QVector<KelRefPtr<IVMSData>> DornServer::Parse(const QVector<DornStore::ObjectRo
         for (std::thread& w : workers)
             w.join();
     }
+    bool allFound = true;
     for (int i = 0; i < rows.size(); ++i) {
+        allFound = allFound && cached[i];
         if (!fresh[i])
             fresh[i] = cached[i];
     }
-    Parsed().Keep(storeKey, rows, fresh);
+    Parsed().Keep(storeKey, rows, fresh, allFound);
     return objects;
 }
 

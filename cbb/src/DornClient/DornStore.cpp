@@ -9,7 +9,12 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace {
 
@@ -380,6 +385,42 @@ QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category, const Object
         return rows;
     while (q.next())
         rows.append({q.value(0).toInt(), q.value(1).toUInt(), q.value(2).toByteArray()});
+    return rows;
+}
+
+QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category, const KnownRows& known)
+{
+    // On SQLite through its statement calls on Qt Sql's own connection: each row's bytes are
+    // compared where SQLite holds them, and only a row that changed is copied out.
+    const QVariant handle = !m_server && known && m_db.driver() ? m_db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return LoadCategory(category);
+    sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
+    if (!raw)
+        return LoadCategory(category);
+    QVector<ObjectRow> rows;
+    sqlite3_stmt* st = nullptr;
+    static const char Sql[] = "SELECT type, id, CAST(json AS BLOB) FROM objects WHERE category = ? AND (type > 0 OR (type = 0 AND id > 0))"
+                              " ORDER BY type, id";
+    if (sqlite3_prepare_v2(raw, Sql, int(sizeof Sql) - 1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return rows;
+    }
+    sqlite3_bind_int(st, 1, category);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ObjectRow row;
+        row.type = sqlite3_column_int(st, 0);
+        row.id = unsigned(sqlite3_column_int64(st, 1));
+        const char* bytes = static_cast<const char*>(sqlite3_column_blob(st, 2));
+        const int size = sqlite3_column_bytes(st, 2);
+        const QByteArray* before = known(row.type, row.id);
+        if (before && before->size() == size && (size == 0 || std::memcmp(before->constData(), bytes, size_t(size)) == 0))
+            row.json = *before;
+        else
+            row.json = QByteArray(bytes, size);
+        rows.append(std::move(row));
+    }
+    sqlite3_finalize(st);
     return rows;
 }
 

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -71,6 +72,11 @@ public:
     bool LoadObject(int type, unsigned id, ObjectRow* row, bool* missing = nullptr, bool forUpdate = false);
     // At most limit rows (all when negative) that follow after in (type, id) order.
     QVector<ObjectRow> LoadCategory(int category, const ObjectRow& after, int limit);
+    // The bytes of a row read before (by type and id), or null when there are none.
+    using KnownRows = std::function<const QByteArray*(int type, unsigned id)>;
+    // All rows of a category; a row whose bytes are those known shares them instead of taking a
+    // copy of its own, so that a store read again as it was allocates (almost) nothing.
+    QVector<ObjectRow> LoadCategory(int category, const KnownRows& known);
     // Changes whenever another connection (another handle on the same file) has committed;
     // -1 when it cannot be read.
     int DataVersion();

@@ -926,6 +926,18 @@ void TestDornClient::laterSessionsReadChangedRows()
         names << o.value(QStringLiteral("name")).toString() + QLatin1Char(':') + o.value(QStringLiteral("pwd")).toString();
     names.sort();
     QCOMPARE(names, QStringList({"added:", "after:new-device-pass", "kept:"}));
+
+    // A change that leaves a row as long as it was, and a removal alone, are read too.
+    changed->SetName(QStringLiteral("AFTER"));
+    QCOMPARE(DornUpdateDev(s.h, changed.Get()), int(DornResult::Ok));
+    const QString key = QStringLiteral("%1/%2").arg(int(VMSType::Device)).arg(changed->GetID(), 6, 10, QLatin1Char('0'));
+    QCOMPARE(session().value(key).value(QStringLiteral("name")).toString(), QString("AFTER"));
+    QCOMPARE(DornDeleteData(s.h, 1, added.Get()), int(DornResult::Ok));
+    names.clear();
+    for (const QJsonObject& o : session())
+        names << o.value(QStringLiteral("name")).toString();
+    names.sort();
+    QCOMPARE(names, QStringList({"AFTER", "kept"}));
 }
 
 void TestDornClient::syncAnnouncesCategories()
