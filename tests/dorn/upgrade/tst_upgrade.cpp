@@ -359,6 +359,8 @@ private slots:
         DornUpdaterManager engine(nullptr, false);
         QCOMPARE(engine.StartUpgrade(dev.Get(), 1, ""), 0);
         QVERIFY(engine.IsUpgrading(dev.Get()));
+        // The device is asked on the job's own thread; the first pass after it reads 25 %.
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.IsStarting(dev.Get()), WaitMs);
         engine.PollJobs();
         QCOMPARE(dev->GetUpgState(), -6);
         QCOMPARE(dev->GetUpgPecent(), 25);
@@ -376,8 +378,11 @@ private slots:
         QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
         KelRefPtr<IVMSDataDEV> dev = DeviceOf(w);
         DornUpdaterManager engine(nullptr, false);
-        QCOMPARE(engine.StartUpgrade(dev.Get(), 1, ""), -1);
-        QCOMPARE(dev->GetUpgState(), -10);
+        // The device's refusal comes from the job's own thread, after the start returned.
+        QCOMPARE(engine.StartUpgrade(dev.Get(), 1, ""), 0);
+        QCOMPARE(RunToEnd(engine, dev.Get()), -10);
+        QCOMPARE(engine.StartUpgrade(dev.Get(), 1, ""), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.IsUpgrading(dev.Get()), WaitMs);
         QCOMPARE(engine.JobCount(), 1); // until the next pass
         const QString path = Write(QStringLiteral("after-cloud.fw"), KelFirmware::MakeFile(Model.toUtf8(), "V2.1", Image(2000)));
         QCOMPARE(engine.StartUpgrade(dev.Get(), 0, path.toLocal8Bit().constData()), 0);
@@ -408,6 +413,7 @@ private slots:
         engine.SetStallLimitMs(0);
         QCOMPARE(engine.StartUpgrade(dev.Get(), 1, ""), 0);
         if (reported == 50) {
+            QTRY_VERIFY_WITH_TIMEOUT(!engine.IsStarting(dev.Get()), WaitMs);
             engine.PollJobs();
             QCOMPARE(dev->GetUpgState(), -6);
             engine.PollJobs();
@@ -434,6 +440,29 @@ private slots:
         UiLatencyProbe probe;
         probe.Start();
         QCOMPARE(engine.StartUpgrade(dev.Get(), 0, path.toLocal8Bit().constData()), 0);
+        engine.PollJobs();
+        QTest::qWait(20);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(engine.IsUpgrading(dev.Get()));
+        QCOMPARE(RunToEnd(engine, dev.Get()), int(IDeviceUpdater::StartFailed));
+        QVERIFY(!engine.IsUpgrading(dev.Get()));
+    }
+
+    // A cloud upgrade of a device that takes the connection and never answers: the start comes
+    // back at once, and the job ends as failed once the login has.
+    void cloudStartOnSilentDeviceLeavesUiThread()
+    {
+        SilentDevice silent(2000);
+        QVERIFY(silent.IsListening());
+        KelWorldDevice w = Nvr(QStringLiteral("NVR-silent-cloud"));
+        w.address = QStringLiteral("127.0.0.1");
+        w.port = silent.Port();
+        KelRefPtr<IVMSDataDEV> dev = DeviceOf(w);
+        DornUpdaterManager engine(nullptr, false);
+        UiLatencyProbe probe;
+        probe.Start();
+        QCOMPARE(engine.StartUpgrade(dev.Get(), 1, ""), 0);
         engine.PollJobs();
         QTest::qWait(20);
         const qint64 worst = probe.Stop();
@@ -477,15 +506,8 @@ private slots:
         KelRefPtr<IVMSDataDEV> dev = DeviceOf(reached);
         DornUpdaterManager engine(nullptr, false);
         // The start's login and requests go through the relay on this thread's events.
-        std::atomic<int> started{1};
-        std::atomic<bool> returned{false};
-        std::thread start([&] {
-            started = engine.StartUpgrade(dev.Get(), 1, "");
-            returned = true;
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(returned.load(), WaitMs);
-        start.join();
-        QCOMPARE(started.load(), 0);
+        QCOMPARE(engine.StartUpgrade(dev.Get(), 1, ""), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.IsStarting(dev.Get()), WaitMs);
         QVERIFY(engine.IsUpgrading(dev.Get()));
         relay.Freeze(true);
         std::atomic<bool> passed{false};

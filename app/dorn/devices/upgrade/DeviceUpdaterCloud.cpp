@@ -7,10 +7,35 @@ DeviceUpdaterCloud::DeviceUpdaterCloud(IVMSDataDEV* device)
 {
 }
 
+DeviceUpdaterCloud::~DeviceUpdaterCloud()
+{
+    JoinStart();
+}
+
 int DeviceUpdaterCloud::Start(const char* file)
 {
     Q_UNUSED(file)
-    if (IDeviceUpdater::Start(file) < 0)
+    if (!m_device)
+        return -9;
+    JoinStart();
+    m_starting = true;
+    m_start = std::thread([this] {
+        if (Ask() != 0)
+            SetState(StartFailed);
+        m_starting = false;
+    });
+    return 0;
+}
+
+void DeviceUpdaterCloud::JoinStart()
+{
+    if (m_start.joinable())
+        m_start.join();
+}
+
+int DeviceUpdaterCloud::Ask()
+{
+    if (IDeviceUpdater::Start(nullptr) < 0)
         return -1;
     if (KelDeviceIoControl(m_connection, KelIoCode::CloudUpgradeQuery, &m_info, nullptr, 5000) != 0) {
         SetState(Failed);

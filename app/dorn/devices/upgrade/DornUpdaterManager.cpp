@@ -138,6 +138,13 @@ int DornUpdaterManager::StartUpgrade(IVMSDataDEV* device, int kind, const char* 
     return -1;
 }
 
+bool DornUpdaterManager::IsStarting(IVMSDataDEV* device)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_jobs.find(device);
+    return it != m_jobs.end() && it->second->IsStarting();
+}
+
 bool DornUpdaterManager::IsUpgrading(IVMSDataDEV* device)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -191,8 +198,10 @@ void DornUpdaterManager::PollJobs()
             polled.push_back(entry.second);
         }
     }
+    // A job that has ended (its start failed) is not asked again.
     for (IDeviceUpdater* job : polled)
-        job->UpdateProgress();
+        if (!IDeviceUpdater::IsFinished(job->GetState()))
+            job->UpdateProgress();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (IDeviceUpdater* job : polled) {

@@ -25,10 +25,13 @@ public:
 
     static IDeviceUpdater* CreateUpdater(IVMSDataDEV* device, int kind);
     // 0 started, -1 not started (the device's state is then -10), -6 the device's job runs,
-    // -9 no device. kind 0: file is the firmware path (local 8-bit code page); 1: cloud.
+    // -9 no device. kind 0: file is the firmware path (local 8-bit code page); 1: cloud. The
+    // device is reached on the job's own thread: a refusal there ends the job as StartFailed.
     int StartUpgrade(IVMSDataDEV* device, int kind, const char* file);
     int Upgrade(IVMSDataDEV* device, int kind, const char* file) { return StartUpgrade(device, kind, file); }
     bool IsUpgrading(IVMSDataDEV* device);
+    // The device's job still logs in and hands its start over, on a thread of its own.
+    bool IsStarting(IVMSDataDEV* device);
     // One polling pass.
     void PollJobs();
     // How long a cloud job may stay at 50 % before it fails.
