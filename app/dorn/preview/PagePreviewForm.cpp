@@ -118,6 +118,8 @@ void Ui_PagePreview::setupUi(QWidget* page)
     cbxMonitorPlan->setObjectName(QStringLiteral("cbxMonitorPlan"));
     cbxMonitorPlan->setMinimumSize(100, 26);
     cbxMonitorPlan->setFixedHeight(26);
+    // As wide as its longest plan or task name, within reason: the bar keeps its other tools.
+    cbxMonitorPlan->setMaximumWidth(240);
     btnMonitorPlay = Tool(horizontalWidget, "btnMonitorPlay");
     btnMonitorPlay->setCheckable(true);
     btnMonitoringPlan = Tool(horizontalWidget, "btnMonitoringPlan", true);

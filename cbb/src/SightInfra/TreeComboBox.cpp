@@ -1,6 +1,8 @@
 #include <SightInfra/TreeComboBox.h>
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -27,6 +29,7 @@ QStandardItem* TreeComboBox::AddItem(const QString& text, const QVariant& data, 
         parent->appendRow(item);
     else
         m_model->appendRow(item);
+    updateGeometry();
     return item;
 }
 
@@ -34,6 +37,45 @@ void TreeComboBox::ClearItems()
 {
     m_model->clear();
     m_current = QVariant();
+    updateGeometry();
+}
+
+int TreeComboBox::WidestText() const
+{
+    const QFontMetrics fm = fontMetrics();
+    int widest = 0;
+    QList<QStandardItem*> items;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        items << m_model->item(r);
+    while (!items.isEmpty()) {
+        QStandardItem* item = items.takeLast();
+        widest = qMax(widest, fm.horizontalAdvance(item->text()));
+        for (int r = 0; r < item->rowCount(); ++r)
+            items << item->child(r);
+    }
+    return widest;
+}
+
+int TreeComboBox::WidthFor(int textWidth) const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(textWidth, fontMetrics().height()), this).width();
+}
+
+// The combo box measures the top level only, and only once, but the field shows a chosen child too.
+QSize TreeComboBox::sizeHint() const
+{
+    QSize hint = QComboBox::sizeHint();
+    hint.setWidth(qMax(hint.width(), WidthFor(WidestText())));
+    return hint;
+}
+
+QSize TreeComboBox::minimumSizeHint() const
+{
+    QSize hint = QComboBox::minimumSizeHint();
+    hint.setWidth(qMax(hint.width(), WidthFor(WidestText())));
+    return hint;
 }
 
 QVariant TreeComboBox::CurrentData() const

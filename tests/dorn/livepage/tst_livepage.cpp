@@ -32,6 +32,8 @@
 #include <test/DornTestStore.h>
 
 #include "dorn/ShippedPictures.h"
+#include "dorn/TextsWhole.h"
+#include "support/ShotDir.h"
 
 #include <QAction>
 #include <QLabel>
@@ -611,6 +613,10 @@ private slots:
 // over it and the saved views panel, every text whole.
 void TestLivePage::screenshot()
 {
+    // The texts as the operator reads them, not their keys.
+    ShippedEnglish shipped;
+    QVERIFY(shipped.loaded);
+    auto english = qScopeGuard([&] { qApp->removeTranslator(&shipped.translator); });
     ShippedPictures pictures;
     QVERIFY(pictures.loaded);
     DeviceWorldTest::Clear();
@@ -653,23 +659,24 @@ void TestLivePage::screenshot()
     selectLayout(page.get(), 4);
     QCOMPARE(page->OnAddChannelIndex(0, DragMessage(0, g->GetID(), {g->GetID()})), 0);
     QVERIFY(waitRecords(page.get(), 4));
+    // Each cell shows a picture, not the empty look.
+    auto colours = [](INFRA::VideoGrid* cell) {
+        const QImage pic = cell->grab().toImage();
+        QSet<QRgb> seen;
+        for (int y = 0; y < pic.height(); y += 7)
+            for (int x = 0; x < pic.width(); x += 7)
+                seen.insert(pic.pixel(x, y));
+        return seen.size();
+    };
     for (int i = 0; i < 4; ++i) {
         INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(i, false);
         QTRY_VERIFY_WITH_TIMEOUT(cell->IsPlaying() && cell->GetPlayView()->HaveVideo(), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(colours(cell) > 8, qPrintable(QString::number(i)), 30000);
     }
-    QTest::qWait(300);
     const QImage shot = page->grab().toImage();
     QCOMPARE(shot.size(), QSize(1280, 720));
-    // Each cell shows a picture, not the empty look.
-    for (int i = 0; i < 4; ++i) {
-        INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(i, false);
-        const QImage pic = cell->grab().toImage();
-        QSet<QRgb> colours;
-        for (int y = 0; y < pic.height(); y += 7)
-            for (int x = 0; x < pic.width(); x += 7)
-                colours.insert(pic.pixel(x, y));
-        QVERIFY2(colours.size() > 8, qPrintable(QString::number(i)));
-    }
+    QVERIFY(shot.save(ShotPath(QStringLiteral("livepage.png"))));
+    VERIFY_TEXTS_WHOLE(page.get());
     for (QLabel* l : page->findChildren<QLabel*>())
         if (l->isVisible() && !l->text().isEmpty())
             QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
@@ -715,10 +722,8 @@ void TestLivePage::screenshot()
     page->OnCustomizeLayout();
     QVERIFY(QTest::qWaitForWindowExposed(page->LayoutPicker()));
     const QImage picker = page->LayoutPicker()->grab().toImage();
-    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
-    const QString dir = out.isEmpty() ? QDir::tempPath() : out;
-    QVERIFY(shot.save(dir + QStringLiteral("/livepage.png")));
-    QVERIFY(picker.save(dir + QStringLiteral("/livepage_picker_open.png")));
+    QVERIFY(picker.save(ShotPath(QStringLiteral("livepage_picker_open.png"))));
+    VERIFY_TEXTS_WHOLE(page->LayoutPicker());
     page->OnCloseAllWnd();
     QVERIFY(waitRecords(page.get(), 0));
     DeviceWorldTest::Clear();

@@ -14,6 +14,7 @@
 #include "settings/SysConfigPage.h"
 
 #include "dorn/ShippedPictures.h"
+#include "support/ShotDir.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -316,8 +317,8 @@ void TestLiveSide::ptzPadWhole()
 
     const QImage shot = page->grab().toImage();
     QCOMPARE(shot.size(), QSize(1280, 720));
-    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
-    QVERIFY(shot.save(QDir(out.isEmpty() ? QDir::tempPath() : out).filePath(QStringLiteral("livepage-ptz-%1%2.png").arg(state).arg(focusMode ? "-af" : ""))));
+    QVERIFY(shot.save(ShotPath(QStringLiteral("livepage-ptz-%1%2.png").arg(state).arg(focusMode ? "-af" : ""))));
+    VERIFY_TEXTS_WHOLE(page.get());
     // The pad inside the side column, above the page's bottom edge.
     QWidget* side = page->Form()->widget_ptz;
     QVERIFY(QRect(QPoint(0, 0), page->size()).contains(QRect(side->mapTo(page.get(), QPoint(0, 0)), side->size())));
@@ -374,9 +375,8 @@ void TestLiveSide::screenshot()
     const QImage shot = page->grab().toImage();
     QCOMPARE(shot.size(), QSize(1280, 720));
     // Saved first, so a failing check below can be looked at.
-    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
-    const QString dir = out.isEmpty() ? QDir::tempPath() : out;
-    QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("livepage-settings-plan.png"))));
+    QVERIFY(shot.save(ShotPath(QStringLiteral("livepage-settings-plan.png"))));
+    VERIFY_TEXTS_WHOLE(page.get());
     QCOMPARE(box->currentText(), QStringLiteral("Day shift"));
     QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(box->currentText()));
     for (QLabel* l : page->findChildren<QLabel*>())

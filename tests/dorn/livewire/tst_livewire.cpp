@@ -38,6 +38,8 @@
 #include <test/SightInfraTest.h>
 
 #include "dorn/ShippedPictures.h"
+#include "dorn/TextsWhole.h"
+#include "support/ShotDir.h"
 
 #include <QAction>
 #include <QJsonObject>
@@ -63,6 +65,15 @@ struct Store : AppStore
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("PagePreview", key);
+}
+
+// The instant playback entry of the cell menu that replays the last `seconds`, whatever its text.
+QAction* InstantSpan(PagePreview* page, int seconds)
+{
+    for (QAction* a : page->InstantMenu()->actions())
+        if (a->data().toInt() == seconds)
+            return a;
+    return nullptr;
 }
 
 // What the recording-service search was asked last (channel masks and CUIDs).
@@ -524,10 +535,7 @@ void TestLiveWire::instantSearchMask()
     QFETCH(quint64, mask);
     auto page = pageWithGroup(5);
     INFRA::VideoGrid* c = cell(page.get(), cellIndex);
-    QAction* threeMin = nullptr;
-    for (QAction* a : page->InstantMenu()->actions())
-        if (a->text() == QLatin1String("3min"))
-            threeMin = a;
+    QAction* threeMin = InstantSpan(page.get(), 180);
     QVERIFY(threeMin);
     page->VideoPanel()->SetCurrentGrid(cellIndex);
     QSignalSpy stop(page.get(), &PagePreview::sigStopPreview);
@@ -852,6 +860,10 @@ void TestLiveWire::embeddedFollowsDevice()
 // 1280 x 720 shows every text whole.
 void TestLiveWire::worldDevice()
 {
+    // The texts as the operator reads them (the page is made with them), not their keys.
+    ShippedEnglish shipped;
+    QVERIFY(shipped.loaded);
+    auto english = qScopeGuard([&] { qApp->removeTranslator(&shipped.translator); });
     ShippedPictures pictures;
     QVERIFY(pictures.loaded);
     DeviceWorldTest::Clear();
@@ -992,10 +1004,8 @@ void TestLiveWire::worldDevice()
     // gives the live video back.
     INFRA::VideoGrid* first = cell(page.get(), 0);
     page->VideoPanel()->SetCurrentGrid(0);
-    QAction* threeMin = nullptr;
-    for (QAction* a : page->InstantMenu()->actions())
-        if (a->text() == QLatin1String("3min"))
-            threeMin = a;
+    QAction* threeMin = InstantSpan(page.get(), 180);
+    QVERIFY(threeMin);
     page->onInstantMenuTriggeredPanel(threeMin);
     QTRY_VERIFY_WITH_TIMEOUT(first->IsPlayback(), 30000);
     QCOMPARE(g_recorder.calls, 0);
@@ -1015,13 +1025,13 @@ void TestLiveWire::worldDevice()
     QTest::qWait(300);
     const QImage shot = page->grab().toImage();
     QCOMPARE(shot.size(), QSize(1280, 720));
+    QVERIFY(shot.save(ShotPath(QStringLiteral("livepage_celltools.png"))));
     QVERIFY(bar->isVisible());
     for (QLabel* l : page->findChildren<QLabel*>())
         if (l->isVisible() && !l->text().isEmpty())
             QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
     QVERIFY2(BlankButtons(bar).isEmpty(), qPrintable(BlankButtons(bar).join(',')));
-    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
-    QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/livepage_celltools.png")));
+    VERIFY_TEXTS_WHOLE(page.get());
     page->OnCloseAllWnd();
     QVERIFY(waitRecords(page.get(), 0));
     page.reset();
