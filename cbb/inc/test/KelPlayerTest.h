@@ -35,5 +35,8 @@ void Reset();
 int Notify(KEL_PLAYER player, unsigned code, const char* url, const CKelFileDesc* desc);
 // The same for the draw callback (p1 the player, p2 and p3 null).
 int NotifyDraw(KEL_PLAYER player, unsigned code);
+// Frame notices' packets that a receiver still holds: made by a player for its stream callbacks
+// and not yet released by every one of them.
+int LiveFramePackets();
 
 } // namespace KelPlayerTest

@@ -981,6 +981,11 @@ int Notify(KEL_PLAYER player, unsigned code, const char* url, const CKelFileDesc
     return 0;
 }
 
+int LiveFramePackets()
+{
+    return kelmedia::g_liveFramePackets.load();
+}
+
 int NotifyDraw(KEL_PLAYER player, unsigned code)
 {
     PlayerImpl* p = P(player);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -271,6 +272,9 @@ private:
 
 // The player of a handle (null for an unknown one).
 PlayerImpl* KelPlayerImplOf(KEL_PLAYER h);
+
+// Frame notices' packets made and not yet released by every receiver (the test entry's count).
+extern std::atomic<int> g_liveFramePackets;
 
 
 } // namespace kelmedia

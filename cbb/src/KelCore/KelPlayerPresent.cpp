@@ -45,6 +45,8 @@ extern "C" {
 
 using namespace kelmedia;
 
+std::atomic<int> kelmedia::g_liveFramePackets{0};
+
 namespace {
 // A frame notice's packet that shares the demuxer's bytes instead of copying them: it holds a
 // reference to the packet's buffer for as long as a receiver holds the notice. FFmpeg's buffers
@@ -54,6 +56,7 @@ class SharedFramePacket : public CPacket
 public:
     explicit SharedFramePacket(const AVPacket* pkt)
     {
+        ++g_liveFramePackets;
         if (pkt->buf && pkt->data && (m_buf = av_buffer_ref(pkt->buf)))
             SetData(QByteArray::fromRawData(reinterpret_cast<const char*>(pkt->data), pkt->size));
         else
@@ -65,6 +68,7 @@ protected:
     {
         SetData(QByteArray()); // lets go of the bytes before their buffer
         av_buffer_unref(&m_buf);
+        --g_liveFramePackets;
     }
 
 private:

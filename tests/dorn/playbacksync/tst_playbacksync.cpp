@@ -593,6 +593,22 @@ private slots:
         QCOMPARE(counter.draws.load(), after);
     }
 
+    // The notices a window's player sends with every picture are given back: windows that
+    // played and closed leave none of their pictures' bytes held.
+    void frameNoticesAreGivenBack()
+    {
+        Rig r = MakeRig();
+        QCOMPARE(Open(*r.m, 0, 1, At(9, 30)), 0);
+        QCOMPARE(Open(*r.m, 1, 2, At(9, 30)), 0);
+        for (int w = 0; w < 2; ++w)
+            QTRY_VERIFY_WITH_TIMEOUT(StampOf(*r.m, w) >= At(9, 30, 1).GetTimeMS(), 30000);
+        // At most the one being delivered by each player.
+        QVERIFY2(KelPlayerTest::LiveFramePackets() <= 2, qPrintable(QString::number(KelPlayerTest::LiveFramePackets())));
+        r.m->CloseWindow(0, true);
+        r.m->CloseWindow(1, true);
+        QCOMPARE(KelPlayerTest::LiveFramePackets(), 0);
+    }
+
     void destructorClosesOpenWindows()
     {
         KEL_PLAYER player = nullptr;

@@ -9,6 +9,7 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelMsg.h>
+#include <KelBase/CPacket.h>
 #include <KelBase/KelBase.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelPlayer.h>
@@ -658,8 +659,12 @@ int CDisplayManager::ClosePlayer(int window)
 
 // ---- notices ----
 
-int CDisplayManager::OnStream(void* context, unsigned code, void* p1, void*, void* p3)
+int CDisplayManager::OnStream(void* context, unsigned code, void* p1, void* p2, void* p3)
 {
+    // Each receiver owns the reference of the packet it is given (a frame notice's holds the
+    // picture's bytes): nothing here keeps it.
+    if (p2)
+        static_cast<CPacket*>(p2)->Release();
     if (code != KelNotice::FileChanged)
         return 0;
     auto* self = static_cast<CDisplayManager*>(context);
