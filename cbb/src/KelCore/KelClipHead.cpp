@@ -186,6 +186,11 @@ std::unique_ptr<ClipHead> ClipHead::Open(const AVFormatContext* in, int video)
     av_opt_set(e->priv_data, "preset", "veryfast", 0);
     av_opt_set(e->priv_data, "tune", "zerolatency", 0);
     av_opt_set(e->priv_data, "crf", "18", 0);
+    // The stream's record names the source's profile: the new pictures keep to it.
+    const bool planar420 = e->pix_fmt == AV_PIX_FMT_YUV420P || e->pix_fmt == AV_PIX_FMT_YUVJ420P;
+    const int profile = par->extradata[1];
+    if (planar420 && (profile == 66 || profile == 77 || profile == 100))
+        av_opt_set(e->priv_data, "profile", profile == 66 ? "baseline" : profile == 77 ? "main" : "high", 0);
     const std::string params = "sps-id=" + std::to_string(id) + ":scenecut=0:log-level=error";
     av_opt_set(e->priv_data, "x264-params", params.c_str(), 0);
     if (avcodec_open2(e, encoder, nullptr) < 0)
