@@ -755,12 +755,14 @@ private slots:
     void eventDownload_data()
     {
         QTest::addColumn<bool>("deviceGone");
-        QTest::newRow("files of both events") << false;
-        QTest::newRow("events without files") << true;
+        QTest::addColumn<QString>("said"); // the key the message at the end starts with
+        QTest::newRow("files of both events") << false << "K6013_Downloaded";
+        QTest::newRow("events without files") << true << "K3522_MsgDownloadFileErr";
     }
     void eventDownload()
     {
         QFETCH(bool, deviceGone);
+        QFETCH(QString, said);
         QTemporaryDir dir;
         Dorn::FileSaveOption& files = DornConfiguration::GetDornConfig()->GetFileOption();
         const Dorn::FileSaveOption saved = files;
@@ -777,10 +779,14 @@ private slots:
             QVERIFY(DeviceWorldTest::SetOnline(QStringLiteral("127.0.0.1"), m_cam.port, false));
         QSignalSpy progress(r->panel, &RecordSearch::downloadProgress);
         auto* button = r->owner.result->findChild<QPushButton*>(QStringLiteral("m_btnDownLoad"));
+        const int boxes = INFRA::MessageBox::ShownCount();
         button->click();
         QVERIFY(r->panel->IsEventDownloading());
         QCOMPARE(button->text(), QStringLiteral("K3523_StopDownload"));
         QTRY_VERIFY_WITH_TIMEOUT(!r->panel->IsEventDownloading(), 60000);
+        // The end is told once: a download that wrote nothing says it failed.
+        QTRY_COMPARE(INFRA::MessageBox::ShownCount(), boxes + 1);
+        QVERIFY2(INFRA::MessageBox::LastText().startsWith(said), qPrintable(INFRA::MessageBox::LastText()));
         QTRY_COMPARE(progress.count(), 3);
         QCOMPARE(progress.at(0), (QVariantList{0, 2}));
         QCOMPARE(progress.at(1), (QVariantList{1, 2}));

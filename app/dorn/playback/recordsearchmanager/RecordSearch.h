@@ -263,6 +263,9 @@ private:
     bool m_idle = true;
     KEL_DOWNLOAD m_handle = nullptr;
     int m_fileIndex = 0, m_fileCount = 0, m_progress = 0, m_lastProgress = 0;
+    // Events of this download whose file was not written (nothing found, not opened, or ended
+    // without completing): the end says the download failed when there is one.
+    std::atomic<int> m_failedEvents{0};
     QTimer* m_pollTimer = nullptr;
     QElapsedTimer m_stall;
     int m_stallMs = 30000;

@@ -291,6 +291,7 @@ bool RecordSearch::StartEventDownload(const CKelString& target)
         m_idle = true;
         m_fileIndex = m_fileCount = 0;
     }
+    m_failedEvents = 0;
     m_eventDownloader.ThreadStart();
     m_pollTimer->start();
     m_stall.restart();
@@ -339,8 +340,9 @@ void RecordSearch::DownloadEventFiles(const CKelString& target, int index, int c
             }
         }
         if (!opened) {
-            // Nothing to fetch for this event: it is done at once, and the last one ends the
-            // download.
+            // Nothing to fetch for this event: it is done at once (and failed), and the last one
+            // ends the download.
+            ++m_failedEvents;
             m_idle = true;
             l.unlock();
             m_idleCond.notify_all();
@@ -389,6 +391,8 @@ void RecordSearch::handleTimeout()
                 m_stall.restart();
             }
             finish = (status & 0x20) || end != 0 || stalled;
+            if (finish && !(status & 0x20))
+                ++m_failedEvents;
         } else if (m_stall.elapsed() > m_stallMs) {
             m_progress = m_lastProgress = 0;
             m_idle = true;
@@ -439,7 +443,13 @@ int RecordSearch::FinishEventDownload(bool force)
         QString folder;
         RecordSearchManager* m = m_search ? m_search->GetRecordSearchManager(m_currentWindow < 0 ? 0 : m_currentWindow) : nullptr;
         PrepareDownloadFolder(m ? m->GetType() : 0, QString(), QString(), &folder);
-        INFRA::MessageBox::Information(this, QString(), tr("K6013_Downloaded") + QLatin1Char('\n') + folder);
+        const int failed = m_failedEvents;
+        if (failed == 0)
+            INFRA::MessageBox::Information(this, QString(), tr("K6013_Downloaded") + QLatin1Char('\n') + folder);
+        else if (failed < m_fileCount)
+            INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr") + QLatin1Char('\n') + folder);
+        else
+            INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr"));
         return 0;
     }
     return done ? 0 : next;
