@@ -20,6 +20,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDornLink, "dorn.link", QtWarningMsg)
@@ -416,13 +417,23 @@ bool Link::SendFrame(const QByteArray& body)
     if (m_fd < 0 || body.isEmpty() || quint32(body.size()) > MaxFrame)
         return false;
     std::lock_guard<std::mutex> lock(m_writeMutex);
-    const quint32 size = htonl(quint32(body.size()));
-    QByteArray frame(reinterpret_cast<const char*>(&size), 4);
-    frame += body;
+    quint32 size = htonl(quint32(body.size()));
     const int flags = MSG_NOSIGNAL | (m_sendWait ? 0 : MSG_DONTWAIT);
+    // The length and the body go out from where they are, without a copy of the body behind
+    // the length.
+    const qint64 total = 4 + qint64(body.size());
     qint64 sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t n = ::send(m_fd, frame.constData() + sent, size_t(frame.size() - sent), flags);
+    while (sent < total) {
+        iovec parts[2];
+        int count = 0;
+        if (sent < 4)
+            parts[count++] = {reinterpret_cast<char*>(&size) + sent, size_t(4 - sent)};
+        const qint64 from = std::max<qint64>(0, sent - 4);
+        parts[count++] = {const_cast<char*>(body.constData()) + from, size_t(body.size() - from)};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = size_t(count);
+        const ssize_t n = ::sendmsg(m_fd, &message, flags);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

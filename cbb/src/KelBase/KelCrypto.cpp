@@ -313,37 +313,38 @@ QByteArray KelAES256GCMSeal(const QByteArray& key, const QByteArray& plain)
 {
     if (key.size() != KEL_AES256_KEY_LENGTH)
         return QByteArray();
-    const QByteArray nonce = KelRandomBytes(GcmNonceSize);
+    // The nonce, the cipher text and the tag, each written in its place of one buffer (a reply
+    // of megabytes is passed over once).
+    QByteArray out(GcmNonceSize + plain.size() + GcmTagSize, Qt::Uninitialized);
+    unsigned char* const nonce = Bytes(out);
+    unsigned char* const body = nonce + GcmNonceSize;
     GcmContext c;
-    QByteArray out(plain.size() + 16, '\0');
     int len = 0;
-    if (nonce.isEmpty() || !c.ctx ||
-        EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1 ||
-        EVP_EncryptUpdate(c.ctx, Bytes(out), &len, Bytes(plain), plain.size()) != 1)
+    if (!KelRandomBytes(nonce, GcmNonceSize) || !c.ctx ||
+        EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, Bytes(key), nonce) != 1 ||
+        EVP_EncryptUpdate(c.ctx, body, &len, Bytes(plain), plain.size()) != 1 || len != plain.size())
         return QByteArray();
-    int total = len;
-    if (EVP_EncryptFinal_ex(c.ctx, Bytes(out) + total, &len) != 1)
+    // GCM holds nothing back: the final step writes no more text, only the tag is left.
+    if (EVP_EncryptFinal_ex(c.ctx, body + len, &len) != 1 || len != 0 ||
+        EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, GcmTagSize, body + plain.size()) != 1)
         return QByteArray();
-    total += len;
-    out.resize(total);
-    QByteArray tag(GcmTagSize, '\0');
-    if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, GcmTagSize, Bytes(tag)) != 1)
-        return QByteArray();
-    return nonce + out + tag;
+    return out;
 }
 
 bool KelAES256GCMUnseal(const QByteArray& key, const QByteArray& sealed, QByteArray* plain)
 {
     if (!plain || key.size() != KEL_AES256_KEY_LENGTH || sealed.size() < GcmNonceSize + GcmTagSize)
         return false;
-    const QByteArray nonce = sealed.left(GcmNonceSize);
+    // Read where the sealed bytes lie: the nonce, the cipher text and the tag.
+    const unsigned char* const nonce = Bytes(sealed);
+    const unsigned char* const body = nonce + GcmNonceSize;
+    const int bodySize = sealed.size() - GcmNonceSize - GcmTagSize;
     QByteArray tag = sealed.right(GcmTagSize);
-    const QByteArray body = sealed.mid(GcmNonceSize, sealed.size() - GcmNonceSize - GcmTagSize);
     GcmContext c;
-    QByteArray out(body.size() + 16, '\0');
+    QByteArray out(bodySize + 16, Qt::Uninitialized);
     int len = 0;
-    if (!c.ctx || EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1 ||
-        EVP_DecryptUpdate(c.ctx, Bytes(out), &len, Bytes(body), body.size()) != 1)
+    if (!c.ctx || EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, Bytes(key), nonce) != 1 ||
+        EVP_DecryptUpdate(c.ctx, Bytes(out), &len, body, bodySize) != 1)
         return false;
     int total = len;
     if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, GcmTagSize, Bytes(tag)) != 1 ||

@@ -106,6 +106,62 @@ void TestCrypto::sha256StreamFailure()
     QCOMPARE(h.Final(), KelSHA256(QByteArray()));
 }
 
+// A sealed text is its nonce, its cipher text and its tag: the published GCM vector (AES-256,
+// 96-bit nonce, no associated data) opens, and a changed byte anywhere is refused.
+void TestCrypto::gcmSealedVector()
+{
+    const QByteArray key = QByteArray::fromHex("feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308");
+    const QByteArray plain = QByteArray::fromHex(
+        "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
+        "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b391aafd255");
+    const QByteArray sealed = QByteArray::fromHex(
+        "cafebabefacedbaddecaf888"
+        "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa"
+        "8cb08e48590dbb3da7b08b1056828838c5f61e6393ba7a0abcc9f662898015ad"
+        "b094dac5d93471bdec1a502270e3cc6c");
+    QByteArray opened;
+    QVERIFY(KelAES256GCMUnseal(key, sealed, &opened));
+    QCOMPARE(opened, plain);
+    for (int at : {0, 11, 12, sealed.size() - 17, sealed.size() - 16, sealed.size() - 1}) {
+        QByteArray changed = sealed;
+        changed[at] = char(changed[at] ^ 0x01);
+        QByteArray out("kept");
+        QVERIFY2(!KelAES256GCMUnseal(key, changed, &out), qPrintable(QString::number(at)));
+        QCOMPARE(out, QByteArray("kept"));
+    }
+    QVERIFY(!KelAES256GCMUnseal(key, sealed.left(27), &opened));
+    QVERIFY(!KelAES256GCMUnseal(key.left(31), sealed, &opened));
+}
+
+void TestCrypto::gcmSealRoundTrip_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one byte") << 1;
+    QTest::newRow("one block and a byte") << 17;
+    QTest::newRow("a reply of megabytes") << 3 * 1024 * 1024 + 5;
+}
+
+void TestCrypto::gcmSealRoundTrip()
+{
+    QFETCH(int, size);
+    const QByteArray key = KelRandomBytes(32);
+    QByteArray plain(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        plain[i] = char(i * 131 + (i >> 8));
+    const QByteArray sealed = KelAES256GCMSeal(key, plain);
+    QCOMPARE(sealed.size(), 12 + size + 16);
+    // A fresh nonce each time.
+    QVERIFY(KelAES256GCMSeal(key, plain).left(12) != sealed.left(12));
+    QByteArray opened;
+    QVERIFY(KelAES256GCMUnseal(key, sealed, &opened));
+    QCOMPARE(opened, plain);
+    QByteArray tampered = sealed;
+    tampered[12 + size / 2] = char(tampered[12 + size / 2] ^ 0x80);
+    QVERIFY(!KelAES256GCMUnseal(key, tampered, &opened));
+    QVERIFY(KelAES256GCMSeal(key.left(16), plain).isEmpty());
+}
+
 void TestCrypto::aes256NistVector()
 {
     QByteArray cipher;

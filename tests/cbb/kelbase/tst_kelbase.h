@@ -66,6 +66,9 @@ private slots:
     void sha256StreamRandomPieces();
     void sha256StreamFailure();
     void aes256NistVector();
+    void gcmSealedVector();
+    void gcmSealRoundTrip_data();
+    void gcmSealRoundTrip();
     void aes256Rejects_data();
     void aes256Rejects();
     void aesWithIvPrefix();
