@@ -412,6 +412,55 @@ int DornBatchGetDev(DORN_HANDLE h, IVMSList* list)
 }
 
 namespace {
+
+// The two whole-list reads as a server runs them for a connection (DornWireGetAll), with the
+// handle's lock held by the caller: their fail points, the session check and the objects.
+int GetAllLocked(DORN_HANDLE h, int objectType, IVMSList* list)
+{
+    int injected = 0;
+    if (DornTakeFailure("DornGetVMSObjectAll", &injected))
+        return injected;
+    if (!h->LoggedIn())
+        return DornResult::NotLoggedIn;
+    return list ? h->GetAllShared(objectType, list) : int(DornResult::BadArgument);
+}
+
+int GetDevicesLocked(DORN_HANDLE h, IVMSList* list)
+{
+    int injected = 0;
+    if (DornTakeFailure("DornBatchGetDev", &injected))
+        return injected;
+    if (!h->LoggedIn())
+        return DornResult::NotLoggedIn;
+    return list ? h->GetAllShared(VMSType::Device, list) : int(DornResult::BadArgument);
+}
+
+template <class... P>
+bool InvokeLocked(int (*locked)(DORN_HANDLE, P...), int (*call)(DORN_HANDLE, P...), DORN_HANDLE h,
+                  const QJsonArray& args, int* rc, QJsonArray* out)
+{
+    if (!h || h->remote)
+        return DornWire::Invoke(call, h, args, rc, out);
+    // The reply is packed before the lock is let go: the list holds the session's own objects,
+    // which no other call changes meanwhile, so none of them is copied for it.
+    DornLogFlush logFlush(h);
+    std::unique_lock<std::mutex> locker(h->mutex);
+    return DornWire::Invoke(locked, h, args, rc, out);
+}
+
+} // namespace
+
+bool DornWireGetAll(DORN_HANDLE h, const QJsonArray& args, int* rc, QJsonArray* out)
+{
+    return InvokeLocked(&GetAllLocked, &DornGetVMSObjectAll, h, args, rc, out);
+}
+
+bool DornWireGetDevices(DORN_HANDLE h, const QJsonArray& args, int* rc, QJsonArray* out)
+{
+    return InvokeLocked(&GetDevicesLocked, &DornBatchGetDev, h, args, rc, out);
+}
+
+namespace {
 int DeviceObjects(DORN_HANDLE h, int type, unsigned devId, IVMSList* list)
 {
     DORN_SESSION(h);

@@ -67,6 +67,9 @@ struct DornServer
     int Synchronise(int category);
     IVMSData* GetObject(int type, unsigned id);
     int GetAll(int type, IVMSList* list);
+    // The same objects, not copies: for a list that the caller only reads while it holds the
+    // lock (a reply packed for the connection).
+    int GetAllShared(int type, IVMSList* list);
     int GetBatch(int type, const QVector<unsigned>& ids, IVMSList* list);
     int QueryByOwner(int resultType, IVMSList* list, int ownerType, unsigned ownerId);
     int QueryByKey(int type, IVMSList* list, int keyKind, const QString& key);
@@ -266,3 +269,9 @@ private:
     DornProbe m_probe;
     std::unique_ptr<DornDeviceLink> m_link = std::make_unique<DornDeviceLink>(this);
 };
+
+// DornGetVMSObjectAll and DornBatchGetDev as a server runs them for a connection (in the form of
+// DornWire::Invoke): the reply is packed of the session's own objects while the handle's lock is
+// held, so no object is copied for a list that only goes out.
+bool DornWireGetAll(DORN_HANDLE h, const QJsonArray& args, int* rc, QJsonArray* out);
+bool DornWireGetDevices(DORN_HANDLE h, const QJsonArray& args, int* rc, QJsonArray* out);

@@ -453,6 +453,16 @@ int DornServer::GetAll(int type, IVMSList* list)
     return count;
 }
 
+int DornServer::GetAllShared(int type, IVMSList* list)
+{
+    int count = 0;
+    ForEach(type, [&](const IVMSData* obj) {
+        list->Add(const_cast<IVMSData*>(obj));
+        ++count;
+    });
+    return count;
+}
+
 int DornServer::GetBatch(int type, const QVector<unsigned>& ids, IVMSList* list)
 {
     int count = 0;
