@@ -43,6 +43,9 @@ public:
     ~Cell() override;
 
     virtual void Stop();
+    // Before the panel stops many cells at once: work the cell can set going without waiting for
+    // it (a player's thread told to end), so that it ends beside the others'.
+    virtual void PrepareStop() {}
     // Whether the cell is on the panel's current page (also true after a double click).
     virtual void ShowCell(bool onPage);
     // Content inside the frame.

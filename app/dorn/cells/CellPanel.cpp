@@ -280,6 +280,10 @@ void CellPanel::StopSelectedCell()
 
 void CellPanel::ResetCells()
 {
+    // Each stop waits for its cell's engine threads: told to end first, they end side by side
+    // instead of one after the other.
+    for (Cell* cell : qAsConst(m_cells))
+        cell->PrepareStop();
     for (Cell* cell : qAsConst(m_cells))
         cell->Stop();
     SetLayout(m_layout, -1, -1);

@@ -424,6 +424,8 @@ int PlayerCloseDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper)
     return dewarper ? KelPlayerCloseFishEyeDewarp(player, dewarper) : -1;
 }
 
+int PlayerAbort(KEL_PLAYER player) { return KelPlayerAbort(player); }
+
 int PlayerClose(KEL_PLAYER* player)
 {
     if (!player)

@@ -179,6 +179,8 @@ int PlayerShowPicture(KEL_PLAYER player, void* window, bool show);
 int PlayerOpenDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper);
 int PlayerCloseDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper);
 int PlayerClose(KEL_PLAYER* player);
+// Tells the player's thread to end ahead of its close, without waiting (see KelPlayerAbort).
+int PlayerAbort(KEL_PLAYER player);
 
 int PlayTaskCreate(KEL_TASK* task, int windows);
 int PlayTaskPause(KEL_TASK task);

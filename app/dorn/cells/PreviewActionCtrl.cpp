@@ -135,6 +135,17 @@ void PreviewActionCtrl::CancelAndWaitTasks()
     }
 }
 
+void PreviewActionCtrl::EndPlayerSoon()
+{
+    // Only a hint: while an open of the cell holds the lock, the stop settles it and then ends
+    // the player as ever.
+    if (!lock.TryEnter())
+        return;
+    if (player && !recordDownload && playState.talkChannel <= 0 && playState.talkDevice <= 0)
+        MediaHelper::PlayerAbort(player);
+    lock.Leave();
+}
+
 int PreviewActionCtrl::Stop()
 {
     Reset();

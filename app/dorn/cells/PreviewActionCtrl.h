@@ -101,6 +101,9 @@ public:
 
     VideoPlayState* GetPlayState() override { return &playState; }
     int Stop() override;
+    // Tells the player's thread to end ahead of a Stop, without waiting for it, unless the close
+    // still needs it (a local recording or talk to end first) or an open holds the controller.
+    void EndPlayerSoon();
     int IsPlayback() override { return 0; }
 
     PreviewPlayState& LiveState() { return playState; }

@@ -295,6 +295,12 @@ void PreviewCell::Stop()
     ctrl->Stop();
 }
 
+void PreviewCell::PrepareStop()
+{
+    if (ctrl)
+        ctrl->EndPlayerSoon();
+}
+
 void PreviewCell::OnCloseWnd()
 {
     // The close may come from the controller itself (the status bar's close button): an open

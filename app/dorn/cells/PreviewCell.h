@@ -60,6 +60,7 @@ public:
     int SetLocalRecord(bool on);
 
     void Stop() override;
+    void PrepareStop() override;
     void ShowCell(bool visible) override;
     void PaintContent(QPainter* painter, const QRect& inner) override;
     VideoActionCtrl* GetActionCtrl() override;

@@ -491,6 +491,30 @@ int PlayerImpl::Start()
     return 0;
 }
 
+void PlayerImpl::EndRunLocked()
+{
+    m_abort = true;
+    // A read waiting on the network gives up now rather than at its next look.
+    if (m_inRead)
+        WakeBlockedRead(m_runThread);
+}
+
+// What Stop does before it waits.
+int PlayerImpl::Abort()
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (!m_thread.joinable())
+            return 0;
+        // From a notice of this player: its own thread cannot wait for itself.
+        if (m_thread.get_id() == std::this_thread::get_id())
+            return KelMediaError::BadParameter;
+        EndRunLocked();
+    }
+    m_cv.notify_all();
+    return 0;
+}
+
 int PlayerImpl::Stop()
 {
     {
@@ -500,10 +524,7 @@ int PlayerImpl::Stop()
         // From a notice of this player: its own thread cannot wait for itself.
         if (m_thread.get_id() == std::this_thread::get_id())
             return KelMediaError::BadParameter;
-        m_abort = true;
-        // A read waiting on the network gives up now rather than at its next look.
-        if (m_inRead)
-            WakeBlockedRead(m_runThread);
+        EndRunLocked();
     }
     m_cv.notify_all();
     m_thread.join();

@@ -265,6 +265,13 @@ int KelPlayerStop(KEL_PLAYER player)
     return p ? p->Stop() : KelMediaError::BadHandle;
 }
 
+int KelPlayerAbort(KEL_PLAYER player)
+{
+    KEL_PLAYER_TEST_CALL("Abort", std::string());
+    PlayerImpl* p = P(player);
+    return p ? p->Abort() : KelMediaError::BadHandle;
+}
+
 int KelPlayerClose(KEL_PLAYER player)
 {
     KEL_PLAYER_TEST_CALL("Close", std::string());

@@ -84,6 +84,9 @@ public:
     int OpenList(const CKelFileDescList* list);
     int Start();
     int Stop();
+    int Abort();
+    // Tells the thread to end (m_mutex held).
+    void EndRunLocked();
     int Close();
     bool OnOwnThread();
     bool DescAt(int index, CKelFileDesc* out);

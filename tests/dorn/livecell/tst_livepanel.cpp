@@ -38,6 +38,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/FrameStamp.h>
+#include <test/KelPlayerTest.h>
 #include <test/SightInfraTest.h>
 
 #include <DeviceSimulator.h>
@@ -170,6 +171,7 @@ private slots:
 
     void gridOfNineWithBars();
     void sameChannelKeepsPlaying();
+    void closeAllEndsPlayersSideBySide();
     void fixedSubNeverAsks();
     void offlineWhileHidden();
     void mousePtz_data();
@@ -390,6 +392,32 @@ void TestLivePanel::sameChannelKeepsPlaying()
     QCOMPARE(closed.size(), 1);
     FrameStamp::Stamp s;
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s, MainWidth, MainHeight) && s.channel == 3, 30000);
+}
+
+// Closing every cell of a panel tells all their players' threads to end before it waits for
+// the first: they end side by side, and the UI thread waits about as long as for one of them,
+// not for each in turn.
+void TestLivePanel::closeAllEndsPlayersSideBySide()
+{
+    PreviewCellPanel panel;
+    panel.resize(640, 360);
+    panel.SetGridLayout(2, 2, 1, 4);
+    panel.show();
+    PreviewCellInfos list;
+    for (int c = 1; c <= 4; ++c)
+        list << Cam(c, 2);
+    panel.OpenChannels(0, list);
+    for (int i = 0; i < 4; ++i)
+        QTRY_VERIFY_WITH_TIMEOUT(panel.LiveCell(i)->Ctrl()->LiveState().liveOpen > 0 && panel.LiveCell(i)->Ctrl()->Player(), 20000);
+    KelPlayerTest::StartLog();
+    panel.ResetCells();
+    const QStringList calls = KelPlayerTest::Calls();
+    KelPlayerTest::Reset();
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!panel.LiveCell(i)->Ctrl()->Player());
+    QCOMPARE(calls.count(QStringLiteral("Abort")), 4);
+    const int firstStop = calls.indexOf(QStringLiteral("Stop"));
+    QVERIFY2(firstStop > calls.lastIndexOf(QStringLiteral("Abort")), qPrintable(calls.join(QLatin1Char(' '))));
 }
 
 void TestLivePanel::fixedSubNeverAsks()

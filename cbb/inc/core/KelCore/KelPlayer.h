@@ -74,6 +74,11 @@ int KelPlayerAttachDraw(KEL_PLAYER player, void* context, KelCallbackFn fn);
 int KelPlayerDetachDraw(KEL_PLAYER player, void* context, KelCallbackFn fn);
 int KelPlayerStart(KEL_PLAYER player);
 int KelPlayerStop(KEL_PLAYER player);
+// Tells the engine thread to end and returns without waiting for it: a caller closing many
+// players tells them all first, so that their threads end side by side and each Stop, Close or
+// Delete after it finds its thread (nearly) gone. Only those may follow; refused (-9) from a
+// notice of the same player.
+int KelPlayerAbort(KEL_PLAYER player);
 int KelPlayerClose(KEL_PLAYER player);
 int KelPlayerDelete(KEL_PLAYER player);
 
