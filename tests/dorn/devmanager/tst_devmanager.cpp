@@ -942,10 +942,11 @@ private slots:
         ShippedEnglish shipped;
         QVERIFY(shipped.loaded);
         const QFont font = QApplication::font();
+        const QString sheet = qApp->styleSheet();
         QApplication::setFont(ShippedFont());
         qApp->setStyleSheet(ShippedStyleSheet());
         auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(QString());
+            qApp->setStyleSheet(sheet);
             QApplication::setFont(font);
             qApp->removeTranslator(&shipped.translator);
         });
