@@ -217,9 +217,26 @@ QVector<KelRefPtr<IVMSData>> DornServer::Parse(const QVector<DornStore::ObjectRo
 
 void DornServer::File(const QVector<DornStore::ObjectRow>& rows, const QVector<KelRefPtr<IVMSData>>& objects)
 {
+    // The rows come by type and id: a type's objects go in at the end of its map, each after
+    // the one before, without a search (the map checks that each follows the last).
+    QMap<unsigned, KelRefPtr<IVMSData>>* filed = nullptr;
+    int filedType = 0;
     for (int i = 0; i < rows.size(); ++i) {
-        if (objects[i])
-            CachePut(rows[i].type, rows[i].id, objects[i]);
+        if (!objects[i])
+            continue;
+        const int type = rows[i].type;
+        if (!filed || type != filedType) {
+            filed = &m_cache[type];
+            filedType = type;
+        }
+        if (!filed->isEmpty() && filed->lastKey() >= rows[i].id) {
+            CachePut(type, rows[i].id, objects[i]);
+            filed = &m_cache[type];
+            continue;
+        }
+        ++m_epoch;
+        filed->insert(filed->cend(), rows[i].id, objects[i]);
+        Index(type, objects[i]);
     }
 }
 
