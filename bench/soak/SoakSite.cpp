@@ -161,10 +161,6 @@ struct SoakSite::Impl
     // The device about to drop gets no events: one in flight as its sessions close says
     // nothing about the suite.
     QString quiet;
-    // No device gets events from just before SightEvents stops until SightServer follows the new
-    // one's feed again: while SightEvents is away SightServer reads the devices itself, and an
-    // event raised while both read a device is kept by each (see the report).
-    bool paused = false;
     // Each stage's count when the run began (the site's start is not the run's).
     SoakEvents base;
     QSet<unsigned> secondIds;
@@ -573,7 +569,7 @@ struct SoakSite::Impl
                 ++done;
                 {
                     std::lock_guard<std::mutex> lock(mutex);
-                    if (address == quiet || paused)
+                    if (address == quiet)
                         continue;
                 }
                 SendEvent(address);
@@ -676,11 +672,7 @@ struct SoakSite::Impl
         if (!p)
             return;
         expectEnd.insert(QLatin1String(kEvents));
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            paused = true;
-        }
-        QTimer::singleShot(1000, q, [this, p] { StopAndStartEvents(p); });
+        StopAndStartEvents(p);
     }
     // How often SightEvents' debug log says that the management server subscribed to its feed.
     static int FeedSubscriptions()
@@ -690,9 +682,9 @@ struct SoakSite::Impl
     }
     int feedSubscriptions = 0; // before the stop
 
-    // Events again once SightServer subscribed to the new SightEvents' feed, and a moment more
-    // for its own device sessions to close (at most a minute).
-    void ResumeWhenFollowed()
+    // SightServer follows the new SightEvents' feed within a minute (events go on all the while:
+    // SightServer reads the devices itself while SightEvents is away).
+    void CheckFollowed()
     {
         auto* wait = new QTimer(q);
         auto* since = new QElapsedTimer;
@@ -713,10 +705,6 @@ struct SoakSite::Impl
             delete reading;
             if (!followed)
                 q->m_crashes << QStringLiteral("SightServer did not follow the new SightEvents' feed within a minute");
-            QTimer::singleShot(followed ? 2000 : 0, q, [this] {
-                std::lock_guard<std::mutex> lock(mutex);
-                paused = false;
-            });
         });
         wait->start();
     }
@@ -748,7 +736,7 @@ struct SoakSite::Impl
             if (!StartProgram(QLatin1String(kEvents), {}, &error))
                 q->m_crashes << error;
             ++q->m_restarts;
-            ResumeWhenFollowed();
+            CheckFollowed();
         });
         wait->start();
     }

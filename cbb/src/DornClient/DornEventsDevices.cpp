@@ -40,6 +40,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <tuple>
 #include <set>
 #include <thread>
 #include <memory>
@@ -78,12 +79,26 @@ quint16 LocalEventServicePort()
 
 namespace {
 
+// What tells two device events apart when the device gives them no number of their own: their
+// kind, state, source and the device's time.
+struct EventKey
+{
+    qint64 ms = 0;
+    unsigned code = 0;
+    int state = 0, source = 0, channel = 0;
+    bool operator<(const EventKey& o) const
+    {
+        return std::tie(ms, code, state, source, channel) < std::tie(o.ms, o.code, o.state, o.source, o.channel);
+    }
+};
+
 // A device event as the device sends it, made into a raw event.
-KelRefPtr<IVMSEvent> FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, QByteArray* jpeg)
+KelRefPtr<IVMSEvent> FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, QByteArray* jpeg, EventKey* key)
 {
     KelDeviceEventFields f;
     if (!KelReadDeviceEvent(in, &f, jpeg))
         return nullptr;
+    *key = EventKey{f.ms, f.code, f.state, f.sourceId, f.channelId};
     auto event = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
     event->SetDevID(devId);
     event->SetEvent(f.code);
@@ -97,6 +112,167 @@ KelRefPtr<IVMSEvent> FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, Q
     return event;
 }
 
+// The hand-over's seam. While the server reads a device of the local SightEvents itself
+// (SightEvents away, or back and not followed long enough yet), SightEvents may read the same
+// device: each session gets every event the device sends from the moment it subscribed, in the
+// device's order. The server's own session stays open until SightEvents' feed has carried that
+// device's events for a while, and what either way brought is kept here by content while the
+// other may still bring it: an event with the same content as one the other way brought and not
+// yet met is that one again, whichever comes first.
+//
+// Two different events with the same content can only meet here when one was read by the server
+// alone and the other by SightEvents alone within the same second of the device's clock: the
+// first second the server's session reads is not kept (SightEvents' last events before it went
+// away may share it), and the session leaves only two seconds after SightEvents' first event of
+// the device came (so that SightEvents' events after the leave share no second with the server's
+// before SightEvents subscribed).
+class Twins
+{
+public:
+    // The devices that SightEvents reads (whether it has them yet or not).
+    void SetLocal(const QSet<unsigned>& ids)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_local = ids;
+        for (auto it = m_devices.begin(); it != m_devices.end();)
+            it = ids.contains(it->first) ? std::next(it) : m_devices.erase(it);
+    }
+    // The server's own session to the device opened.
+    void Opened(unsigned dev)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_local.contains(dev))
+            return;
+        Device& d = m_devices[dev];
+        d.open = true;
+        d.firstMs = -1;
+        d.firstFeedAt = 0;
+        d.closedAt = 0;
+    }
+    // An event the server read on its own session: true when the feed brought it already.
+    bool Taken(unsigned dev, const EventKey& key, qint64 now)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_devices.find(dev);
+        if (it == m_devices.end() || !it->second.open)
+            return false;
+        Device& d = it->second;
+        d.lastTakenAt = now;
+        if (d.firstMs < 0)
+            d.firstMs = key.ms;
+        if (key.ms <= d.firstMs)
+            return false;
+        if (Meet(&d.fed, key))
+            return true;
+        Keep(&d.taken, key);
+        return false;
+    }
+    // An event of SightEvents' feed (remote: its id there; live: pushed as SightEvents read it,
+    // not read back): true when the server took it itself.
+    bool Twin(unsigned dev, qint64 remote, const EventKey& key, bool live, qint64 now)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_highestRemote = qMax(m_highestRemote, remote);
+        auto it = m_devices.find(dev);
+        if (it == m_devices.end())
+            return false;
+        Device& d = it->second;
+        // SightEvents' first event of the device pushed since the session opened: it reads the
+        // device.
+        if (live && d.open && d.firstFeedAt == 0)
+            d.firstFeedAt = now;
+        // Pushed and read back again, the same event meets once and is told the same both times
+        // (its end is an event of its own).
+        const auto seen = std::make_pair(remote, key.state);
+        if (remote > 0) {
+            auto known = m_remotes.find(seen);
+            if (known != m_remotes.end())
+                return known->second;
+        }
+        const bool twin = Meet(&d.taken, key);
+        // Not read here yet: the server's session may still bring it.
+        if (!twin && d.open && d.firstMs >= 0 && key.ms > d.firstMs)
+            Keep(&d.fed, key);
+        if (remote > 0) {
+            m_remotes.emplace(seen, twin);
+            if (m_remotes.size() > 100000)
+                m_remotes.erase(m_remotes.begin());
+        }
+        return twin;
+    }
+    // Whether the server's own session to a device that SightEvents' feed now carries may close.
+    bool MayLeave(unsigned dev, qint64 now, qint64 feedingSince)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_devices.find(dev);
+        if (it == m_devices.end() || !it->second.open)
+            return true;
+        const Device& d = it->second;
+        if (d.firstFeedAt > 0)
+            return now - d.firstFeedAt >= 2000;
+        // A device that raised nothing since the feed came: nothing to meet.
+        return now - feedingSince >= 10000 && d.lastTakenAt < feedingSince;
+    }
+    void Closed(unsigned dev, qint64 now)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_devices.find(dev);
+        if (it != m_devices.end() && it->second.open) {
+            it->second.open = false;
+            it->second.closedAt = now;
+            it->second.fed.clear();
+        }
+    }
+    // What the server took itself meets SightEvents' copies within a minute of its leave.
+    void Prune(qint64 now)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_devices.begin(); it != m_devices.end();)
+            it = !it->second.open && now - it->second.closedAt > 60000 ? m_devices.erase(it) : std::next(it);
+        if (m_devices.empty())
+            m_remotes.clear();
+    }
+    // The highest id of SightEvents met, taken or not.
+    qint64 HighestRemote()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_highestRemote;
+    }
+
+private:
+    using Kept = std::map<EventKey, int>;
+    static bool Meet(Kept* kept, const EventKey& key)
+    {
+        auto t = kept->find(key);
+        if (t == kept->end())
+            return false;
+        if (--t->second == 0)
+            kept->erase(t);
+        return true;
+    }
+    static void Keep(Kept* kept, const EventKey& key)
+    {
+        ++(*kept)[key];
+        // What came two minutes before the newest is long past meeting.
+        kept->erase(kept->begin(), kept->lower_bound(EventKey{key.ms - 120000, 0, 0, 0, 0}));
+    }
+    struct Device
+    {
+        bool open = false;
+        qint64 firstMs = -1;     // the device's time of the first event of the session (not kept)
+        qint64 firstFeedAt = 0;  // when the feed first carried the device since the session opened
+        qint64 lastTakenAt = 0;
+        qint64 closedAt = 0;
+        Kept taken; // read by the server's session, not met yet
+        Kept fed;   // brought by the feed while that session is open, not met yet
+    };
+    std::mutex m_mutex;
+    QSet<unsigned> m_local;
+    std::map<unsigned, Device> m_devices;
+    std::map<std::pair<qint64, int>, bool> m_remotes; // twin or not, by id and state
+    qint64 m_highestRemote = 0;
+};
+
 // The devices of the local SightEvents (assigned to its row, or to no event server), handed over
 // when they change and again after a failed try; SightEvents keeps them, so that their events are
 // kept while this server is down.
@@ -108,6 +284,8 @@ struct HandOver
     // them; the ids of those devices.
     std::unique_ptr<PellEClient> feed;
     QSet<unsigned> handed;
+    qint64 feedingSince = 0; // when the feed last came
+    std::shared_ptr<Twins> twins = std::make_shared<Twins>();
 
     bool Feeding() const { return feed && feed->Connected(); }
 
@@ -124,6 +302,7 @@ struct HandOver
         if (localId == 0) {
             feed.reset();
             handed.clear();
+            twins->SetLocal({});
             return;
         }
         QJsonObject login{{QStringLiteral("role"), QStringLiteral("server")}};
@@ -153,6 +332,7 @@ struct HandOver
             hash.addData(QJsonDocument(entry).toJson(QJsonDocument::Compact));
             hash.addData(dev->GetPwd().toUtf8());
         }
+        twins->SetLocal(ids);
         // Kept as a hash: the list carries the devices' passwords.
         hash.addData(QJsonDocument(login).toJson(QJsonDocument::Compact));
         const QByteArray digest = hash.result();
@@ -190,21 +370,25 @@ struct HandOver
         handed = ids;
         if (Feeding())
             return;
+        // Read back from after the last event met before this feed (one met as the server's
+        // own is in no row of the store).
+        const qint64 met = twins->HighestRemote();
         feed = std::make_unique<PellEClient>();
-        feed->onEvent = [s](const QJsonObject& e) { Take(s, e); };
+        feed->onEvent = [s, t = twins](const QJsonObject& e) { Take(s, e, t.get(), true); };
         if (!feed->Connect(QStringLiteral("127.0.0.1"), port, 500) ||
             feed->Subscribe(QStringLiteral("management server")) != 0) {
             feed.reset();
             handed.clear();
             return;
         }
-        CatchUp(s, port);
+        feedingSince = QDateTime::currentMSecsSinceEpoch();
+        CatchUp(s, port, met, twins.get());
     }
 
     // The events SightEvents kept while this server did not follow it (it was down, or the
     // feed was lost), read back after the last one taken from it, a page at a time. A store that
     // never took one from it leaves SightEvents' earlier history there.
-    static void CatchUp(DornEventService* s, quint16 port)
+    static void CatchUp(DornEventService* s, quint16 port, qint64 met, Twins* twins)
     {
         qint64 after = 0;
         {
@@ -217,6 +401,7 @@ struct HandOver
         }
         if (after <= 0)
             return;
+        after = qMax(after, met);
         PellEClient client;
         if (!client.Connect(QStringLiteral("127.0.0.1"), port, 500))
             return;
@@ -232,15 +417,15 @@ struct HandOver
                 after = qMax(after, e.value(QStringLiteral("id")).toVariant().toLongLong());
                 const qint64 ended = e.value(QStringLiteral("timee")).toVariant().toLongLong();
                 if (e.value(QStringLiteral("code")).toInt() != 1) {
-                    Take(s, e);
+                    Take(s, e, twins);
                     continue;
                 }
                 // A lasting event that ended since: its start, then its end.
-                Take(s, e);
+                Take(s, e, twins);
                 if (ended > 0) {
                     e.insert(QStringLiteral("code"), 0);
                     e.remove(QStringLiteral("picture"));
-                    Take(s, e);
+                    Take(s, e, twins);
                 }
             }
             if (events.size() < pageSize)
@@ -248,22 +433,31 @@ struct HandOver
         }
     }
 
-    // An event SightEvents read, raised here as one read from the device.
-    static void Take(DornEventService* s, const QJsonObject& in)
+    // An event SightEvents read, raised here as one read from the device, unless the server
+    // read it itself.
+    static void Take(DornEventService* s, const QJsonObject& in, Twins* twins, bool live = false)
     {
+        const unsigned devId = in.value(QStringLiteral("devid")).toVariant().toUInt();
+        const qint64 remote = in.value(QStringLiteral("id")).toVariant().toLongLong();
+        EventKey key;
+        key.code = in.value(QStringLiteral("event")).toVariant().toUInt();
+        key.state = in.value(QStringLiteral("code")).toInt(1);
+        key.source = in.value(QStringLiteral("srcid")).toInt();
+        key.channel = in.value(QStringLiteral("chnid")).toInt();
+        key.ms = in.value(key.state == 1 ? QStringLiteral("times") : QStringLiteral("timee")).toVariant().toLongLong();
+        if (twins && twins->Twin(devId, remote, key, live, QDateTime::currentMSecsSinceEpoch()))
+            return;
         auto event = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
-        event->SetDevID(in.value(QStringLiteral("devid")).toVariant().toUInt());
-        event->SetEvent(in.value(QStringLiteral("event")).toVariant().toUInt());
-        const int state = in.value(QStringLiteral("code")).toInt(1);
-        event->SetCode(state);
-        event->SetSrcID(in.value(QStringLiteral("srcid")).toInt());
-        event->SetChnID(in.value(QStringLiteral("chnid")).toInt());
-        if (state == 1)
-            event->SetTimeS(in.value(QStringLiteral("times")).toVariant().toLongLong());
+        event->SetDevID(devId);
+        event->SetEvent(key.code);
+        event->SetCode(key.state);
+        event->SetSrcID(key.source);
+        event->SetChnID(key.channel);
+        if (key.state == 1)
+            event->SetTimeS(key.ms);
         else
-            event->SetTimeE(in.value(QStringLiteral("timee")).toVariant().toLongLong());
-        Enqueue(s, std::move(event), QByteArray::fromBase64(in.value(QStringLiteral("picture")).toString().toLatin1()),
-                in.value(QStringLiteral("id")).toVariant().toLongLong());
+            event->SetTimeE(key.ms);
+        Enqueue(s, std::move(event), QByteArray::fromBase64(in.value(QStringLiteral("picture")).toString().toLatin1()), remote);
     }
 };
 
@@ -283,6 +477,23 @@ void RunDeviceEvents(DornEventService* s)
     qint64 nextScan = 0;
     bool gotAny = false;
     HandOver handOver;
+    bool wasFeeding = false;
+    // Takes what a session holds still, then closes it.
+    auto leave = [s, &handOver](unsigned id, Session& session, qint64 now) {
+        for (int n = 0; session.dev && n < 100000; ++n) {
+            KelDeviceEvent in;
+            if (KelDeviceWaitEvent(session.dev, 1, &in) != 0)
+                break;
+            QByteArray jpeg;
+            EventKey key;
+            KelRefPtr<IVMSEvent> event = FromDeviceEvent(id, in, &jpeg, &key);
+            if (event && !handOver.twins->Taken(id, key, now))
+                Enqueue(s, std::move(event), std::move(jpeg));
+        }
+        KelDeviceClose(session.dev);
+        session.dev = nullptr;
+        handOver.twins->Closed(id, now);
+    };
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(s->workerMutex);
@@ -290,6 +501,11 @@ void RunDeviceEvents(DornEventService* s)
                 break;
         }
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        // The feed lost: the devices it carried are read here again at once.
+        const bool feedingNow = handOver.Feeding();
+        if (wasFeeding && !feedingNow)
+            nextScan = now;
+        wasFeeding = feedingNow;
         if (now >= nextScan) {
             nextScan = now + 2000;
             QList<KelRefPtr<IVMSDataDEV>> devices;
@@ -304,23 +520,25 @@ void RunDeviceEvents(DornEventService* s)
             }
             if (!devices.isEmpty())
                 handOver.Run(s, devices, now);
+            handOver.twins->Prune(now);
             const bool feeding = handOver.Feeding();
+            wasFeeding = feeding;
             QSet<unsigned> seen;
             for (const KelRefPtr<IVMSDataDEV>& dev : qAsConst(devices)) {
                 // Recording and event servers raise no device events; a device served by
                 // another event server is that server's; the local SightEvents' devices come
-                // through it while it sends them.
+                // through it while it sends them (this server's own session to one stays until the
+                // feed has carried it for a while, see Twins).
                 if (dev->GetType() == 50 || dev->GetType() == 51 || dev->GetAddress().isEmpty())
                     continue;
-                if (feeding && handOver.handed.contains(dev->GetID()))
+                if (feeding && handOver.handed.contains(dev->GetID()) &&
+                    (!sessions.value(dev->GetID()).dev || handOver.twins->MayLeave(dev->GetID(), now, handOver.feedingSince)))
                     continue;
                 seen.insert(dev->GetID());
                 const QString key = QStringLiteral("%1:%2:%3").arg(dev->GetAddress()).arg(dev->GetIPPort()).arg(dev->GetUser());
                 Session& session = sessions[dev->GetID()];
-                if (session.dev && session.key != key) {
-                    KelDeviceClose(session.dev);
-                    session.dev = nullptr;
-                }
+                if (session.dev && session.key != key)
+                    leave(dev->GetID(), session, now);
                 if (session.dev || now < session.retryAt)
                     continue;
                 KEL_DEVICE opened = nullptr;
@@ -328,6 +546,7 @@ void RunDeviceEvents(DornEventService* s)
                                      nullptr) == 0 && KelDeviceSubscribe(opened) == 0) {
                     session.dev = opened;
                     session.key = key;
+                    handOver.twins->Opened(dev->GetID());
                 } else {
                     KelDeviceClose(opened);
                     session.retryAt = now + 10000;
@@ -335,7 +554,7 @@ void RunDeviceEvents(DornEventService* s)
             }
             for (auto it = sessions.begin(); it != sessions.end();) {
                 if (!seen.contains(it.key())) {
-                    KelDeviceClose(it->dev);
+                    leave(it.key(), *it, now);
                     it = sessions.erase(it);
                 } else {
                     ++it;
@@ -360,13 +579,15 @@ void RunDeviceEvents(DornEventService* s)
                 if (rc != 0) {
                     KelDeviceClose(it->dev);
                     it->dev = nullptr;
+                    handOver.twins->Closed(it.key(), now);
                     it->retryAt = QDateTime::currentMSecsSinceEpoch() + 2000;
                     break;
                 }
                 gotAny = true;
                 QByteArray jpeg;
-                KelRefPtr<IVMSEvent> event = FromDeviceEvent(it.key(), in, &jpeg);
-                if (event)
+                EventKey key;
+                KelRefPtr<IVMSEvent> event = FromDeviceEvent(it.key(), in, &jpeg, &key);
+                if (event && !handOver.twins->Taken(it.key(), key, now))
                     Enqueue(s, std::move(event), std::move(jpeg));
             }
         }

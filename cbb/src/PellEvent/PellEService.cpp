@@ -304,6 +304,8 @@ private:
     int m_listenFd = -1;
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
+    // The writer ends once nothing raises events any more and the queue is stored.
+    bool m_writeStop = false; // under m_intakeMutex
     std::thread m_io;
 
     // The connections (the list is the connection thread's; the writer reads it under the lock).
@@ -391,6 +393,11 @@ void PellEServiceImpl::Stop()
 {
     if (m_stop.exchange(true))
         return;
+    // The devices first: what they sent until their sessions close still goes to the
+    // subscribers, who read the devices themselves once these connections close.
+    m_devWake.notify_all();
+    if (m_deviceReader.joinable())
+        m_deviceReader.join();
     Wake();
     if (m_io.joinable())
         m_io.join();
@@ -404,10 +411,11 @@ void PellEServiceImpl::Stop()
             t.join();
     }
     m_workers.clear();
-    m_devWake.notify_all();
-    if (m_deviceReader.joinable())
-        m_deviceReader.join();
     // The writer stores what is queued before it ends.
+    {
+        std::lock_guard<std::mutex> lock(m_intakeMutex);
+        m_writeStop = true;
+    }
     m_intakeWake.notify_all();
     if (m_writer.joinable())
         m_writer.join();
@@ -789,8 +797,8 @@ void PellEServiceImpl::WriteLoop()
         std::vector<Pending> batch;
         {
             std::unique_lock<std::mutex> lock(m_intakeMutex);
-            m_intakeWake.wait(lock, [this] { return m_stop || !m_intake.empty(); });
-            if (m_intake.empty() && m_stop)
+            m_intakeWake.wait(lock, [this] { return m_writeStop || !m_intake.empty(); });
+            if (m_intake.empty() && m_writeStop)
                 break;
             while (!m_intake.empty() && batch.size() < kBatch) {
                 batch.push_back(std::move(m_intake.front()));
@@ -944,8 +952,20 @@ void PellEServiceImpl::DeviceLoop()
                                [this] { return m_stop.load() || m_devicesChanged.load(); });
         }
     }
-    for (auto& entry : sessions)
+    // What the devices sent before the sessions close is kept: each sent it to this service.
+    for (auto& entry : sessions) {
+        for (int n = 0; entry.second.dev && n < 100000; ++n) {
+            KelDeviceEvent in;
+            if (KelDeviceWaitEvent(entry.second.dev, 1, &in) != 0)
+                break;
+            QByteArray jpeg;
+            const QJsonObject e = FromDeviceEvent(entry.first, in, &jpeg);
+            qint64 id = 0;
+            if (!e.isEmpty())
+                Raise(e, jpeg, &id);
+        }
         KelDeviceClose(entry.second.dev);
+    }
 }
 
 std::vector<EventDeviceRecord> PellEServiceImpl::Devices()
