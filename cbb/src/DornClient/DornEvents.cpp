@@ -805,6 +805,14 @@ DORN_EVT_HANDLE DornEVTGetHandle(DORN_HANDLE h)
         slot->path = store.isEmpty() ? QStringLiteral(":memory:") : store + QStringLiteral(".events");
         if (!store.isEmpty())
             slot->config = h->StoreConfig();
+        // The store's bounds as set through a session before (the reader may change hands).
+        for (const auto& entry : Services()) {
+            if (entry.second != slot && entry.second->path == slot->path && !store.isEmpty()) {
+                slot->maxRows = entry.second->maxRows.load();
+                slot->pictureDays = entry.second->pictureDays.load();
+                break;
+            }
+        }
         std::lock_guard<std::mutex> liveLock(g_liveMutex);
         LiveSerials().insert(slot->serial);
     }
@@ -817,9 +825,19 @@ int DornESetRetention(DORN_EVT_HANDLE e, int maxRows, int pictureDays)
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    s->maxRows = qMax(1, maxRows);
-    s->pictureDays = qMax(1, pictureDays);
+    // The bounds are the store's: every session of it has them, the one that reads and stores
+    // the devices' events among them.
+    std::vector<std::shared_ptr<DornEventService>> same;
+    {
+        std::lock_guard<std::mutex> lock(g_servicesMutex);
+        for (const auto& entry : Services())
+            if (entry.second.get() == s || (s->path != QLatin1String(":memory:") && entry.second->path == s->path))
+                same.push_back(entry.second);
+    }
+    for (const std::shared_ptr<DornEventService>& one : same) {
+        one->maxRows = qMax(1, maxRows);
+        one->pictureDays = qMax(1, pictureDays);
+    }
     return DornResult::Ok;
 }
 

@@ -36,8 +36,9 @@ struct DornEventService
     const quint64 serial = ++DornEventsStore::g_serviceSerial;
     std::mutex mutex;
     unsigned nextId = 0;
-    int maxRows = 100000;
-    int pictureDays = 30;
+    // The store's bounds, alike in every service of the store (set from any of its sessions).
+    std::atomic<int> maxRows{100000};
+    std::atomic<int> pictureDays{30};
     bool ready = false;
     // Devices whose event entries are known to be stored.
     QSet<unsigned> entriesMade;

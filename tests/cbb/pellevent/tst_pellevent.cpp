@@ -257,6 +257,40 @@ private slots:
         QVERIFY(DornELoadPicture(f.e, 77, face->GetID(), packet.Out()) != 0);
     }
 
+    // The bounds are the store's: set through any session of the server (one that follows the
+    // reader, or one made before the session that stores), they hold where events are stored.
+    void retentionHoldsForTheStoringSession_data()
+    {
+        QTest::addColumn<bool>("setBeforeOpen");
+        QTest::newRow("set through a following session") << false;
+        QTest::newRow("set before the storing session opened") << true;
+    }
+    void retentionHoldsForTheStoringSession()
+    {
+        QFETCH(bool, setBeforeOpen);
+        Fixture f;
+        QVERIFY(f.store.ok());
+        if (setBeforeOpen)
+            QCOMPARE(DornESetRetention(f.e, 10, 1), 0);
+        // A second session of the same store (of its server when the store has one).
+        const QByteArray where = f.store.address.isEmpty() ? f.store.path : f.store.address;
+        DORN_HANDLE other = nullptr;
+        QCOMPARE(DornCreateServer(where.constData(), &other), 0);
+        QCOMPARE(DornUserLogin(other, "admin", "store-test-only1", nullptr), 0);
+        DORN_EVT_HANDLE otherEvents = DornEVTGetHandle(other);
+        // The fixture's session reads and stores; the other one follows it.
+        DORN_EVT_HANDLE storing = setBeforeOpen ? otherEvents : f.e;
+        QCOMPARE(DornEStartDeviceEvents(storing), 0);
+        QCOMPARE(DornEStartDeviceEvents(setBeforeOpen ? f.e : otherEvents), 0);
+        if (!setBeforeOpen)
+            QCOMPARE(DornESetRetention(otherEvents, 10, 1), 0);
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(DornERaiseEvent(storing, Raw(f.devId, 0x3010002, 1, 2).Get()), 0);
+        const int kept = DornEEventCount(storing);
+        DornDeleteServer(other);
+        QVERIFY2(kept > 0 && kept <= 10 + 256, qPrintable(QString::number(kept)));
+    }
+
     void deviceEventsArriveOverLoopback()
     {
         Fixture f;
