@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <malloc.h>
 #include <memory>
 #include <cstdio>
 #include <unistd.h>
@@ -35,6 +36,10 @@ void OnSignal(int)
 
 int main(int argc, char* argv[])
 {
+    // Each stream's pipeline encodes on threads of its own, and a device that comes back makes
+    // new ones: with an allocator arena for every such thread, what an ended pipeline freed stays
+    // with the process, and it grows by the pipelines of every return. Two arenas serve all.
+    mallopt(M_ARENA_MAX, 2);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("DeviceSimulator"));
     QCommandLineParser parser;
