@@ -121,11 +121,11 @@ KelRefPtr<IVMSEvent> FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, Q
 // yet met is that one again, whichever comes first.
 //
 // Two different events with the same content can only meet here when one was read by the server
-// alone and the other by SightEvents alone within the same second of the device's clock: the
-// first second the server's session reads is not kept (SightEvents' last events before it went
-// away may share it), and the session leaves only two seconds after SightEvents' first event of
-// the device came (so that SightEvents' events after the leave share no second with the server's
-// before SightEvents subscribed).
+// alone and the other by SightEvents alone within the same second of the device's clock. The
+// server's session opens once SightEvents' feed is gone, and a SightEvents that stops sends what
+// it read before its feed goes; the session leaves only two seconds after SightEvents' first event
+// of the device came (so that SightEvents' events after the leave share no second with the
+// server's before SightEvents subscribed).
 class Twins
 {
 public:
@@ -145,7 +145,6 @@ public:
             return;
         Device& d = m_devices[dev];
         d.open = true;
-        d.firstMs = -1;
         d.firstFeedAt = 0;
         d.closedAt = 0;
     }
@@ -158,10 +157,6 @@ public:
             return false;
         Device& d = it->second;
         d.lastTakenAt = now;
-        if (d.firstMs < 0)
-            d.firstMs = key.ms;
-        if (key.ms <= d.firstMs)
-            return false;
         if (Meet(&d.fed, key))
             return true;
         Keep(&d.taken, key);
@@ -191,7 +186,7 @@ public:
         }
         const bool twin = Meet(&d.taken, key);
         // Not read here yet: the server's session may still bring it.
-        if (!twin && d.open && d.firstMs >= 0 && key.ms > d.firstMs)
+        if (!twin && d.open)
             Keep(&d.fed, key);
         if (remote > 0) {
             m_remotes.emplace(seen, twin);
@@ -259,7 +254,6 @@ private:
     struct Device
     {
         bool open = false;
-        qint64 firstMs = -1;     // the device's time of the first event of the session (not kept)
         qint64 firstFeedAt = 0;  // when the feed first carried the device since the session opened
         qint64 lastTakenAt = 0;
         qint64 closedAt = 0;
@@ -363,8 +357,12 @@ struct HandOver
         sent = ok ? digest : QByteArray();
         retryAt = now + (ok ? 30000 : 5000);
         if (!ok) {
-            feed.reset();
-            handed.clear();
+            // A SightEvents that still sends its feed keeps the devices it has (it was slow to
+            // answer, say): this server goes on following it and tries again soon.
+            if (!Feeding()) {
+                feed.reset();
+                handed.clear();
+            }
             return;
         }
         handed = ids;

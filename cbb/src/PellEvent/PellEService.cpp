@@ -204,6 +204,11 @@ struct Connection
         std::lock_guard<std::mutex> lock(mutex);
         return SendLocked();
     }
+    qint64 PendingBytes()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return outBytes;
+    }
     // The socket is closed under the lock, so that no sender writes to a number reused since.
     void CloseSocket()
     {
@@ -304,6 +309,8 @@ private:
     int m_listenFd = -1;
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
+    // The connections end after the devices' sessions (see Stop).
+    std::atomic<bool> m_ioStop{false};
     // The writer ends once nothing raises events any more and the queue is stored.
     bool m_writeStop = false; // under m_intakeMutex
     std::thread m_io;
@@ -393,11 +400,20 @@ void PellEServiceImpl::Stop()
 {
     if (m_stop.exchange(true))
         return;
-    // The devices first: what they sent until their sessions close still goes to the
-    // subscribers, who read the devices themselves once these connections close.
+    // The devices first, then the writer (it stores what they sent and hands it to the
+    // subscribers), then the connections once they sent that: a subscriber that reads the devices
+    // itself when its connection closes has every event before it does.
     m_devWake.notify_all();
     if (m_deviceReader.joinable())
         m_deviceReader.join();
+    {
+        std::lock_guard<std::mutex> lock(m_intakeMutex);
+        m_writeStop = true;
+    }
+    m_intakeWake.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
+    m_ioStop = true;
     Wake();
     if (m_io.joinable())
         m_io.join();
@@ -411,14 +427,6 @@ void PellEServiceImpl::Stop()
             t.join();
     }
     m_workers.clear();
-    // The writer stores what is queued before it ends.
-    {
-        std::lock_guard<std::mutex> lock(m_intakeMutex);
-        m_writeStop = true;
-    }
-    m_intakeWake.notify_all();
-    if (m_writer.joinable())
-        m_writer.join();
     m_noticeWake.notify_all();
     if (m_noticeThread.joinable())
         m_noticeThread.join();
@@ -448,7 +456,7 @@ void PellEServiceImpl::IoLoop()
 {
     std::vector<pollfd> polled;
     std::vector<std::shared_ptr<Connection>> order;
-    while (!m_stop) {
+    while (!m_ioStop) {
         const qint64 now = Now();
         polled.clear();
         order.clear();
@@ -480,7 +488,7 @@ void PellEServiceImpl::IoLoop()
             while (::read(m_wake[0], drain, sizeof drain) > 0) {
             }
         }
-        if (m_stop)
+        if (m_ioStop)
             break;
         if (polled[0].revents & POLLIN)
             Accept();
@@ -516,6 +524,20 @@ void PellEServiceImpl::IoLoop()
         }
     }
     std::lock_guard<std::mutex> lock(m_connMutex);
+    // What the subscribers were handed goes out first (a second at most).
+    const qint64 until = Now() + 1000;
+    for (bool waiting = true; waiting && Now() < until;) {
+        waiting = false;
+        std::vector<pollfd> out;
+        for (const auto& c : m_connections) {
+            if (c->subscribed && !c->closing && c->Flush() && c->PendingBytes() > 0)
+                out.push_back({c->fd, POLLOUT, 0});
+        }
+        if (!out.empty()) {
+            waiting = true;
+            ::poll(out.data(), nfds_t(out.size()), 50);
+        }
+    }
     for (const auto& c : m_connections) {
         c->closing = true;
         c->subscribed = false;
