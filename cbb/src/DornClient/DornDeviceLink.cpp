@@ -35,7 +35,10 @@ std::function<void(bool)> g_writeHook;
 constexpr int MaxParallelTries = 16;
 // The least time between two cycles that nothing asked for: a device is tried at most this late.
 constexpr qint64 MinCycleGapMs = 250;
-constexpr qint64 MaxBackoffMs = 15000;
+// A device that refuses connections is tried at least this often (a refused connection costs
+// next to nothing), so that one that comes back is seen within this time and its live cells,
+// which open again when it is seen, play within ten seconds of its return.
+constexpr qint64 MaxBackoffMs = 5000;
 
 enum EventType : int { Online = 28, Offline = 29, CloudLink = 33 };
 // Codes of the cloud link event.
