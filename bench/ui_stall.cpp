@@ -11,6 +11,8 @@
 //   idle            the same meter with nothing to do: the machine's floor, the baseline
 //   open 64         the 64 cells of a group opened at once on sub streams, until all play
 //   64 playing      the 64 cells playing on
+//   switch 64       another group opened over the 64 playing cells (each cell another channel),
+//                   until all play
 //   close 64        the 64 playing cells closed at once (the panel reset), and half a second on
 //   16 main         16 cells playing main streams
 //   frozen device   a device stopped (SIGSTOP of its simulator) while 16 of its cells play, PTZ
@@ -306,6 +308,9 @@ public:
         INFRA::RenderView* v = GetRenderView(0);
         return v ? SightInfraTest::PresentedFrames(v) : 0;
     }
+    // The player the cell plays with now, and the view it shows in.
+    KEL_PLAYER Player() const { return Ctrl()->Player(); }
+    const void* View() const { return GetRenderView(0); }
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -341,16 +346,31 @@ PreviewCellInfos Infos(const QList<Channel>& channels, int first, int count, int
     return list;
 }
 
-// Opens the cells and waits until each has shown a picture; whether all did within 60 s.
+// Opens the cells and waits until each has shown a picture of its new player; whether all did
+// within 60 s.
 bool OpenAndPlay(MeteredPanel* panel, const PreviewCellInfos& list)
 {
+    // A cell playing before (another group opened over it; its old player is gone when the open
+    // returns) counts once it has shown a picture more than its view had, or one in a new view.
+    QVector<KEL_PLAYER> before(list.size());
+    QVector<const void*> views(list.size());
+    QVector<qint64> shown(list.size());
+    for (int i = 0; i < list.size(); ++i) {
+        MeteredCell* cell = panel->At(i);
+        before[i] = cell ? cell->Player() : nullptr;
+        views[i] = cell ? cell->View() : nullptr;
+        shown[i] = cell ? cell->Presented() : 0;
+    }
     panel->OpenChannels(0, list);
     int playing = 0;
     const bool all = RunUntil(
         [&] {
             playing = 0;
-            for (int i = 0; i < list.size(); ++i)
-                playing += panel->At(i)->Presented() > 0 ? 1 : 0;
+            for (int i = 0; i < list.size(); ++i) {
+                MeteredCell* cell = panel->At(i);
+                const qint64 had = before[i] && cell->View() == views[i] ? shown[i] : 0;
+                playing += cell->Player() && cell->Presented() > had ? 1 : 0;
+            }
             return playing == list.size();
         },
         60000);
@@ -521,6 +541,13 @@ int main(int argc, char** argv)
         BenchSpin::Idle(seconds * 1000);
         meter.Stop();
         Report("64 playing", meter, played);
+        // Another group: every cell another channel (the same 64, each moved on by one).
+        QList<Channel> moved = channels.mid(0, 64);
+        std::rotate(moved.begin(), moved.begin() + 1, moved.end());
+        meter.Start();
+        const bool switched = OpenAndPlay(panel.get(), Infos(moved, 0, 64, 2));
+        meter.Stop();
+        Report("switch 64", meter, played && switched);
         meter.Start();
         panel->ResetCells();
         BenchSpin::Idle(500);

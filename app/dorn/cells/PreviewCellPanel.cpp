@@ -232,6 +232,13 @@ void PreviewCellPanel::OpenChannels(int start, const PreviewCellInfos& list)
         return;
     }
     SetCellCount(start + count);
+    // The playing cells given another channel stop their players below, one after the other:
+    // told first, those players' threads end side by side.
+    for (int i = 0; i < count; ++i) {
+        PreviewCell* cell = LiveCell(start + i);
+        if (cell && cell->GetState(CellStateWorking) && !cell->CellInfo().SameChannel(list.at(i)))
+            cell->PrepareStop();
+    }
     const quint64 open = ++openSerial;
     QList<QPointer<PreviewCell>> waiting;
     int started = 0;

@@ -394,9 +394,9 @@ void TestLivePanel::sameChannelKeepsPlaying()
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s, MainWidth, MainHeight) && s.channel == 3, 30000);
 }
 
-// Closing every cell of a panel tells all their players' threads to end before it waits for
-// the first: they end side by side, and the UI thread waits about as long as for one of them,
-// not for each in turn.
+// Giving every cell of a panel another channel, or closing them all, tells all their players'
+// threads to end before it waits for the first: they end side by side, and the UI thread waits
+// about as long as for one of them, not for each in turn.
 void TestLivePanel::closeAllEndsPlayersSideBySide()
 {
     PreviewCellPanel panel;
@@ -409,15 +409,29 @@ void TestLivePanel::closeAllEndsPlayersSideBySide()
     panel.OpenChannels(0, list);
     for (int i = 0; i < 4; ++i)
         QTRY_VERIFY_WITH_TIMEOUT(panel.LiveCell(i)->Ctrl()->LiveState().liveOpen > 0 && panel.LiveCell(i)->Ctrl()->Player(), 20000);
+    const auto endsSideBySide = [](const QStringList& calls) {
+        const int firstStop = calls.indexOf(QStringLiteral("Stop"));
+        return calls.count(QStringLiteral("Abort")) == 4 && firstStop > calls.lastIndexOf(QStringLiteral("Abort"));
+    };
+    // Another group: every cell gets another channel.
+    PreviewCellInfos next;
+    for (int c = 1; c <= 4; ++c)
+        next << Cam(c % 4 + 1, 2);
+    KelPlayerTest::StartLog();
+    panel.OpenChannels(0, next);
+    QStringList calls = KelPlayerTest::Calls();
+    KelPlayerTest::Reset();
+    QVERIFY2(endsSideBySide(calls), qPrintable(calls.join(QLatin1Char(' '))));
+    for (int i = 0; i < 4; ++i)
+        QTRY_VERIFY_WITH_TIMEOUT(panel.LiveCell(i)->Ctrl()->LiveState().liveOpen > 0 && panel.LiveCell(i)->Ctrl()->Player(), 20000);
+    // Every cell closed.
     KelPlayerTest::StartLog();
     panel.ResetCells();
-    const QStringList calls = KelPlayerTest::Calls();
+    calls = KelPlayerTest::Calls();
     KelPlayerTest::Reset();
     for (int i = 0; i < 4; ++i)
         QVERIFY(!panel.LiveCell(i)->Ctrl()->Player());
-    QCOMPARE(calls.count(QStringLiteral("Abort")), 4);
-    const int firstStop = calls.indexOf(QStringLiteral("Stop"));
-    QVERIFY2(firstStop > calls.lastIndexOf(QStringLiteral("Abort")), qPrintable(calls.join(QLatin1Char(' '))));
+    QVERIFY2(endsSideBySide(calls), qPrintable(calls.join(QLatin1Char(' '))));
 }
 
 void TestLivePanel::fixedSubNeverAsks()
