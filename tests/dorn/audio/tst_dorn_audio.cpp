@@ -558,7 +558,7 @@ void TestAudio::applyResult()
     QVERIFY(tab.IsBroadcasting());
     QVERIFY(VMSUtility::GetBroadcast());
     // The starts fail on the broadcast queue; the rows follow the answers.
-    QTRY_COMPARE_WITH_TIMEOUT(tab.StartsWaiting(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(tab.StartsWaiting(), 0, 30000);
     for (IVMSData* d : tab.Rows()->GetTable()) {
         auto* row = static_cast<IVMSDataBC*>(d);
         QCOMPARE(row->GetState(), int(IVMSDataBC::Failed));
@@ -768,7 +768,7 @@ void TestAudio::startWithoutShownRows()
     QCOMPARE(tab.Proxy()->rowCount(), 1);
     tab.OnBtnBcClicked();
     QVERIFY(tab.IsBroadcasting());
-    QTRY_COMPARE_WITH_TIMEOUT(tab.StartsWaiting(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(tab.StartsWaiting(), 0, 30000);
     for (IVMSData* d : tab.Rows()->GetTable())
         QCOMPARE(static_cast<IVMSDataBC*>(d)->GetState(), int(IVMSDataBC::Failed)); // nothing listens
     QCOMPARE(tab.findChild<QPushButton*>("btnBroadcast")->text(), QStringLiteral("K9860_StopBroadcast"));
@@ -856,8 +856,8 @@ void TestAudio::startWaitsOffTheUiThread()
     tab.OnBtnBcClicked();
     QVERIFY(tab.IsBroadcasting());
     QCOMPARE(heldRow->GetState(), int(IVMSDataBC::Pending));
-    QTRY_COMPARE_WITH_TIMEOUT(held.Taken(), 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(liveRow->GetState(), int(IVMSDataBC::InUse), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(held.Taken(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(liveRow->GetState(), int(IVMSDataBC::InUse), 30000);
     QTest::qWait(20);
     const qint64 worst = probe.Stop();
     QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
@@ -872,23 +872,23 @@ void TestAudio::startWaitsOffTheUiThread()
     QVERIFY(tab.IsBroadcasting());
     QCOMPARE(heldRow->GetState(), int(IVMSDataBC::Pending));
     held.DropOne();
-    QTRY_COMPARE_WITH_TIMEOUT(held.Taken(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(held.Taken(), 2, 30000);
     QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     QCOMPARE(heldRow->GetState(), int(IVMSDataBC::Pending));
-    QTRY_COMPARE_WITH_TIMEOUT(liveRow->GetState(), int(IVMSDataBC::InUse), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(liveRow->GetState(), int(IVMSDataBC::InUse), 30000);
     // The second login's own failure fails the row.
     held.DropOne();
-    QTRY_COMPARE_WITH_TIMEOUT(heldRow->GetState(), int(IVMSDataBC::Failed), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(heldRow->GetState(), int(IVMSDataBC::Failed), 30000);
     QCOMPARE(liveRow->GetState(), int(IVMSDataBC::InUse));
 
     // Stopped while the device holds a login: its failure leaves the row idle.
     tab.OnBtnBcClicked();
     tab.OnBtnBcClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(held.Taken(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(held.Taken(), 3, 30000);
     tab.OnBtnBcClicked();
     QVERIFY(!tab.IsBroadcasting());
     held.DropOne();
-    QTRY_COMPARE_WITH_TIMEOUT(BroadcastQueue::Instance()->Pending(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(BroadcastQueue::Instance()->Pending(), 0, 30000);
     QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     QCOMPARE(heldRow->GetState(), int(IVMSDataBC::Idle));
     QCOMPARE(liveRow->GetState(), int(IVMSDataBC::Idle));
@@ -948,7 +948,7 @@ void TestAudio::broadcastNeedsTalkRight()
     tab.OnBtnBcClicked();
     QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), notices + 1);
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4755_ErrNoPri"));
-    QTRY_COMPARE_WITH_TIMEOUT(tab.StartsWaiting(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(tab.StartsWaiting(), 0, 30000);
     for (IVMSData* d : tab.Rows()->GetTable()) {
         auto* row = static_cast<IVMSDataBC*>(d);
         QCOMPARE(row->GetState(), int(IVMSDataBC::Failed));

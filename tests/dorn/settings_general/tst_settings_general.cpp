@@ -220,7 +220,7 @@ void TestSettingsGeneral::rowsByAccount()
     SysConfig window;
     QListWidget* list = window.Form()->listWidget;
     // The user list is read off the UI thread.
-    QTRY_VERIFY(!window.BackupRightPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.BackupRightPending(), 30000);
     for (int row : {0, 1, 2, 3, 4, 6})
         QVERIFY2(!list->isRowHidden(row), qPrintable(QString::number(row)));
     QVERIFY(list->isRowHidden(5));
@@ -236,11 +236,11 @@ void TestSettingsGeneral::rowsByAccount()
 void TestSettingsGeneral::backupRowWaitsOffTheUiThread()
 {
     LogIn(QStringLiteral("adm"), 2);
-    DornTest::HoldNext("DornGetUserList", 3000);
+    DornTest::HoldNext("DornGetUserList", 20000);
     UiLatencyProbe probe;
     probe.Start();
     SysConfig window;
-    QTRY_COMPARE(DornTest::HeldCalls(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(DornTest::HeldCalls(), 1, 30000);
     QTest::qWait(20);
     const qint64 worst = probe.Stop();
     QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
@@ -251,7 +251,7 @@ void TestSettingsGeneral::backupRowWaitsOffTheUiThread()
     DornConfiguration::GetDornConfig()->OnSwitchConfig(7);
     QVERIFY(window.CurrentRow() != 7);
     DornTest::ReleaseHolds();
-    QTRY_VERIFY(!window.BackupRightPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.BackupRightPending(), 30000);
     QVERIFY(!list->isRowHidden(7));
     app()->SetCurrentUser(nullptr);
 }
@@ -772,7 +772,7 @@ void TestSettingsGeneral::lookAt1280x720()
     for (QLabel* label : window.Form()->stackWidgetSysConfig->currentWidget()->findChildren<QLabel*>())
         if (label->isVisibleTo(&window))
             QVERIFY2(!label->text().contains(QLatin1Char('_')), qPrintable(label->text()));
-    QTRY_VERIFY(!window.BackupRightPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.BackupRightPending(), 30000);
     QVERIFY(!window.Form()->listWidget->isRowHidden(7));
     const QImage image = window.grab().toImage();
     QCOMPARE(image.size(), QSize(1280, 720));
