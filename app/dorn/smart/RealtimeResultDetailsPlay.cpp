@@ -14,6 +14,7 @@
 #include <KelBase/IKelCallback.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelDownload.h>
+#include <KelCore/KelMedia.h>
 #include <KelCore/KelPlayer.h>
 #include <KelCore/KelSearch.h>
 #include <KelFSBase/KelFSBase.h>
@@ -322,13 +323,16 @@ void RealtimeResultDetails::FillRecordBar()
 
 int RealtimeResultDetails::OnStreamNotice(void*, unsigned code, void*, void* b, void*)
 {
-    if (code != 2106 || !b)
-        return 0;
+    // The notice's packet is this receiver's own reference (a frame's holds the picture's
+    // bytes): it goes back on every notice, read or not.
     auto* packet = static_cast<CPacket*>(b);
-    if (packet->FrameIsVideo() && packet->FrameIsKey()) {
+    if (!packet)
+        return 0;
+    if (code == KelNotice::Frame && packet->FrameIsVideo() && packet->FrameIsKey()) {
         g_frameWidth = packet->FrameGetWidth();
         g_frameHeight = packet->FrameGetHeight();
     }
+    packet->Release();
     return 0;
 }
 

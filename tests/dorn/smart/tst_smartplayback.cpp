@@ -20,6 +20,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/FrameStamp.h>
+#include <test/KelPlayerTest.h>
 #include <test/SightInfraTest.h>
 
 #include <QLabel>
@@ -289,6 +290,29 @@ private slots:
         QCOMPARE(m_warnings, QStringList{QStringLiteral("K3522_MsgDownloadFileErr")});
         QVERIFY(!d->IsExporting());
         QVERIFY(!QDir(longer).exists());
+        r->Release();
+    }
+
+    // The notices the playing recording sends with every picture are given back: a playback
+    // that ran and stopped leaves none of its pictures' bytes held.
+    void frameNoticesAreGivenBack()
+    {
+        auto d = NewDialog();
+        IHumanShapeInfo* r = Result((QDateTime::currentSecsSinceEpoch() - 150) * 1000);
+        d->SetResult(0, r);
+        QTRY_VERIFY_WITH_TIMEOUT(d->GetPlayer() != nullptr, 30000);
+        // A second of pictures played.
+        auto shownMs = [&d] {
+            CKelTime t;
+            return KelPlayerGetPlaybackTime(d->GetPlayer(), &t) == 0 ? t.GetTimeMS() : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownMs() > 0, 30000);
+        const int64_t first = shownMs();
+        QTRY_VERIFY_WITH_TIMEOUT(shownMs() >= first + 1000, 30000);
+        // At most the one being delivered.
+        QVERIFY2(KelPlayerTest::LiveFramePackets() <= 1, qPrintable(QString::number(KelPlayerTest::LiveFramePackets())));
+        d->OnStopVideo();
+        QCOMPARE(KelPlayerTest::LiveFramePackets(), 0);
         r->Release();
     }
 
