@@ -2,7 +2,8 @@
 # One Qt Test program, registered with CTest; widgets run on the offscreen platform. Each run of a
 # test program makes its own home, configuration, data, runtime and temporary folders before main
 # (tests/support/TestHome.cpp), so programs running side by side, of one build or of two, share
-# no file, lock or socket name.
+# no file, lock or socket name; a crash, an abort or a hang prints the program's stacks
+# (tests/support/CrashStack.cpp).
 function(dorn_add_qtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   # What the layers report of calls on the GUI thread (tests/support/UiThreadCalls.cpp), built once.
@@ -12,6 +13,7 @@ function(dorn_add_qtest name)
     target_include_directories(dorn_ui_thread_calls PRIVATE "${PROJECT_SOURCE_DIR}/cbb/inc/core" "${PROJECT_SOURCE_DIR}/cbb/inc")
   endif()
   add_executable(${name} ${T_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/TestHome.cpp"
+                 "${PROJECT_SOURCE_DIR}/tests/support/CrashStack.cpp"
                  $<TARGET_OBJECTS:dorn_ui_thread_calls>)
   target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
   # The client library's test store runs its server in the test's own process.
