@@ -191,6 +191,8 @@ private:
     };
     // Convert() for a surface: a cell at most half the frame's size is scaled with an area filter.
     QImage ConvertSmall(const AVFrame* f, QSize size, Picture* into);
+    // A small cell's picture of a 4:2:0 frame by block averages (null for other frames).
+    QImage ConvertAveraged(const AVFrame* f, QSize size, QImage* into);
     int64_t FrameMs(const AVFrame* f) const;
     bool DoSeek();
     bool PlayBackward();
@@ -254,6 +256,10 @@ private:
     CKelString m_noticeUrlString;   // the URL the notices' packets carry
     SwsContext* m_snapSws = nullptr; // guarded by m_mutex
     Picture m_ring[3];
+    // ConvertAveraged's planes, counters and converter (player thread).
+    std::vector<uint8_t> m_averaged;
+    std::vector<uint16_t> m_averageSums;
+    SwsContext* m_averagedSws = nullptr;
     int m_ringNext = 0;
 
 public:

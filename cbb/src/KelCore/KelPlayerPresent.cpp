@@ -8,6 +8,7 @@
 #include "KelMediaInternal.h"
 #include "KelPlayerImpl.h"
 #include "KelAudioOut.h"
+#include "KelPictureAverage.h"
 
 #include <KelBase/KelThreadPriority.h>
 #include <KelBase/CKelMsg.h>
@@ -251,13 +252,91 @@ void PlayerImpl::ShowFrame(const AVFrame* frame)
     m_surface->Present(ConvertSmall(frame, size, slot), QSize(frame->width, frame->height));
 }
 
+namespace {
+int Aligned(int v)
+{
+    return (v + 63) & ~63;
+}
+
+} // namespace
+
 QImage PlayerImpl::ConvertSmall(const AVFrame* f, QSize size, Picture* into)
 {
     // A cell at half the frame's size or less takes the average of each element's whole
     // footprint: the fast bilinear filter's two taps (or a point sample) skip the elements between
     // them there, and fine detail then aliases and flickers as it moves.
     const bool small = size.width() * 2 <= f->width && size.height() * 2 <= f->height;
+    if (small) {
+        QImage img = ConvertAveraged(f, size, &into->image);
+        if (!img.isNull())
+            return img;
+    }
     return Convert(f, size, &m_sws, &into->image, small ? SWS_AREA : SWS_FAST_BILINEAR);
+}
+
+// A 4:2:0 frame at least twice the cell's size: each k x k block of its luma (k the largest of 2,
+// 4 and 8 that leaves the picture no smaller than the cell) and the chroma over the same block is
+// averaged. A picture of the cell's size is then converted to RGB with each element's own
+// chroma; one larger is made 4:2:2 (the chroma at the vertical resolution the scaler gives RGB)
+// and scaled to the cell with an area filter. The same averages as the area filter over the
+// whole frame gives, at a fraction of its cost: the filter's taps run over every line of the
+// frame at the cell's width, the blocks are plain sums. Null when the frame is of another kind.
+QImage PlayerImpl::ConvertAveraged(const AVFrame* f, QSize size, QImage* into)
+{
+    const AVPixelFormat fmt = AVPixelFormat(f->format);
+    if ((fmt != AV_PIX_FMT_YUV420P && fmt != AV_PIX_FMT_YUVJ420P) || !f->data[0] || !f->data[1] || !f->data[2])
+        return QImage();
+    const int w = f->width, h = f->height, ow = size.width(), oh = size.height();
+    int k = 8;
+    while (k >= 2 && !(w >= k * ow && h >= k * oh && w % (2 * k) == 0 && h % k == 0))
+        k /= 2;
+    if (k < 2)
+        return QImage();
+    const int rw = w / k, rh = h / k;
+    // At the cell's size exactly, the averages are converted to RGB here, the chroma averaged
+    // for each element (4:4:4); else to 4:2:2, which the scaler's area filter reads line by line.
+    const bool exact = rw == ow && rh == oh;
+    const int cw = exact ? rw : rw / 2;
+    const int yStride = Aligned(rw), cStride = Aligned(cw);
+    const size_t bytes = size_t(yStride) * rh + 2 * size_t(cStride) * rh;
+    if (m_averaged.size() < bytes + 128)
+        m_averaged.resize(bytes + 128);
+    if (m_averageSums.size() < size_t(w))
+        m_averageSums.resize(size_t(w));
+    uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_averaged.data()) + 63) & ~uintptr_t(63));
+    uint8_t* planes[4] = {base, base + size_t(yStride) * rh, base + size_t(yStride) * rh + size_t(cStride) * rh, nullptr};
+    const int strides[4] = {yStride, cStride, cStride, 0};
+    uint16_t* sums = m_averageSums.data();
+    AverageSquare(k, f->data[0], f->linesize[0], planes[0], yStride, rw, rh, sums);
+    for (int c = 1; c <= 2; ++c) {
+        if (exact)
+            AverageSquare(k / 2, f->data[c], f->linesize[c], planes[c], cStride, cw, rh, sums);
+        else
+            AverageHalfHeight(k, f->data[c], f->linesize[c], planes[c], cStride, cw, rh, sums);
+    }
+    const bool full = fmt == AV_PIX_FMT_YUVJ420P;
+    if (!exact) {
+        m_averagedSws = sws_getCachedContext(m_averagedSws, rw, rh, full ? AV_PIX_FMT_YUVJ422P : AV_PIX_FMT_YUV422P, ow, oh,
+                                             AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
+        if (!m_averagedSws)
+            return QImage();
+    }
+    QImage img;
+    if (into && into->width() == ow && into->height() == oh && into->isDetached())
+        img = std::move(*into); // sole owner: bits() writes in place
+    else
+        img = QImage(ow, oh, QImage::Format_RGB32);
+    if (img.isNull())
+        return QImage();
+    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
+    int lines[4] = {int(img.bytesPerLine()), 0, 0, 0};
+    if (exact)
+        YuvToRgb32(planes[0], yStride, planes[1], planes[2], cStride, dst[0], lines[0], ow, oh, full);
+    else
+        sws_scale(m_averagedSws, planes, strides, 0, rh, dst, lines);
+    if (into)
+        *into = img;
+    return img;
 }
 
 void PlayerImpl::RefreshPicture()

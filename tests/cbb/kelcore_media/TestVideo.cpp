@@ -94,7 +94,7 @@ int WriteTestVideo(const TestVideoSpec& s)
         }
         for (int p = 1; p < 3; ++p)
             for (int y = 0; y < s.height / 2; ++y)
-                memset(frame->data[p] + y * frame->linesize[p], 128, size_t(s.width / 2));
+                memset(frame->data[p] + y * frame->linesize[p], p == 1 ? s.chromaU : s.chromaV, size_t(s.width / 2));
         frame->pts = n;
         ret = avcodec_send_frame(enc, frame);
         if (ret >= 0)

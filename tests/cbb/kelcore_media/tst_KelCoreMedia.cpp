@@ -33,6 +33,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 #include <atomic>
@@ -1099,36 +1100,83 @@ private slots:
         KelPlayerDelete(fast);
     }
 
-    // A cell at a quarter of the frame's size shows fine detail as its average, not as whichever
-    // element a sample happens to hit: columns one element wide, light and dark in turn, are grey.
+    // A cell at half the frame's size or less shows fine detail as its average, not as whichever
+    // element a sample happens to hit: columns one element wide, light and dark in turn, are the
+    // colour of their average (the scaler's conversion of it). At a half, a quarter and an eighth,
+    // at sizes between, and from a full-range frame.
+    void smallCellAveragesFineDetail_data()
+    {
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QSize>("cellSize");
+        QTest::newRow("a quarter") << QStringLiteral("rawvideo") << QSize(80, 60);
+        QTest::newRow("a half") << QStringLiteral("rawvideo") << QSize(160, 120);
+        QTest::newRow("an eighth") << QStringLiteral("rawvideo") << QSize(40, 30);
+        QTest::newRow("between a half and a quarter") << QStringLiteral("rawvideo") << QSize(100, 70);
+        QTest::newRow("below an eighth") << QStringLiteral("rawvideo") << QSize(36, 26);
+        QTest::newRow("full range, a quarter") << QStringLiteral("mjpeg") << QSize(80, 60);
+    }
     void smallCellAveragesFineDetail()
     {
+        QFETCH(QString, codec);
+        QFETCH(QSize, cellSize);
         TestVideoSpec spec;
-        spec.path = Path(QStringLiteral("stripes.avi"));
-        spec.codec = QStringLiteral("rawvideo");
+        spec.path = Path(QStringLiteral("stripes-%1.avi").arg(codec));
+        spec.codec = codec;
         spec.frames = 10;
         spec.stripes = true;
-        QCOMPARE(WriteTestVideo(spec), 0);
+        spec.chromaU = 100;
+        spec.chromaV = 160;
+        if (!QFileInfo::exists(spec.path))
+            QCOMPARE(WriteTestVideo(spec), 0);
+        // The colour of the stripes' average luma with their chroma.
+        QRgb expected;
+        {
+            const bool full = codec == QLatin1String("mjpeg");
+            uint8_t y[16 * 2], u[8], v[8];
+            memset(y, (16 + 235 + 1) / 2, sizeof y);
+            memset(u, spec.chromaU, sizeof u);
+            memset(v, spec.chromaV, sizeof v);
+            quint32 rgb[16 * 2];
+            SwsContext* sws = sws_getContext(16, 2, full ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P, 16, 2, AV_PIX_FMT_BGRA,
+                                             SWS_POINT, nullptr, nullptr, nullptr);
+            QVERIFY(sws);
+            const uint8_t* planes[4] = {y, u, v, nullptr};
+            const int strides[4] = {16, 8, 8, 0};
+            uint8_t* out[4] = {reinterpret_cast<uint8_t*>(rgb), nullptr, nullptr, nullptr};
+            const int outStrides[4] = {16 * 4, 0, 0, 0};
+            sws_scale(sws, planes, strides, 0, 2, out, outStrides);
+            sws_freeContext(sws);
+            expected = rgb[5];
+        }
         QWidget cell;
-        cell.resize(80, 60);
+        cell.resize(cellSize);
         cell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cell));
         KEL_PLAYER p = OpenFilePlayer(spec.path, nullptr, KelPlayerWindow(&cell));
         QVERIFY(p);
         QCOMPARE(KelPlayerStart(p), 0);
         QTRY_VERIFY(KelVideoSurface::PresentedCount(&cell) > 0);
-        QCOMPARE(KelVideoSurface::PaintedSize(&cell), QSize(80, 60));
+        QCOMPARE(KelVideoSurface::PaintedSize(&cell), cellSize);
         const QImage shown = cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
         KelPlayerDelete(p);
-        int darkest = 255, lightest = 0;
+        int darkest = 255, lightest = 0, worst = 0;
+        QRgb worstAt = expected;
         for (int y = 10; y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
-                const int v = qGray(shown.pixel(x, y));
+                const QRgb c = shown.pixel(x, y);
+                const int v = qGray(c);
                 darkest = std::min(darkest, v);
                 lightest = std::max(lightest, v);
+                const int off = std::max({std::abs(qRed(c) - qRed(expected)), std::abs(qGreen(c) - qGreen(expected)),
+                                          std::abs(qBlue(c) - qBlue(expected))});
+                if (off > worst) {
+                    worst = off;
+                    worstAt = c;
+                }
             }
         }
         QVERIFY2(darkest >= 90 && lightest <= 165, qPrintable(QStringLiteral("%1..%2").arg(darkest).arg(lightest)));
+        QVERIFY2(worst <= 8, qPrintable(QStringLiteral("%1 for %2").arg(QString::number(worstAt, 16), QString::number(expected, 16))));
     }
 
     void downloadsRemuxIntoPlayableFiles_data()

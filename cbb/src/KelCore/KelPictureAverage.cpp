@@ -1,0 +1,88 @@
+// Block averages of picture planes. Built with the compiler's loop vectorisation (see the
+// library's build file): the sums run over every element of a frame.
+
+#include "KelPictureAverage.h"
+
+#include <cstddef>
+
+namespace {
+// Each KX x KY block of a plane averaged into one element (rounded): dw x dh elements made from
+// the plane's first dw * KX columns and dh * KY rows. sums: dw * KX counters.
+template <int KX, int KY>
+void AverageBlocks(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
+{
+    static_assert(KX * KY <= 256, "the sums fit 16 bits");
+    constexpr int n = KX * KY;
+    constexpr int shift = n >= 64 ? 6 : n >= 32 ? 5 : n >= 16 ? 4 : n >= 8 ? 3 : n >= 4 ? 2 : n >= 2 ? 1 : 0;
+    static_assert((1 << shift) == n, "blocks of a power of two");
+    const int sw = dw * KX;
+    for (int y = 0; y < dh; ++y) {
+        const uint8_t* row = src + size_t(y) * KY * srcStride;
+        for (int x = 0; x < sw; ++x)
+            sums[x] = row[x];
+        for (int r = 1; r < KY; ++r) {
+            row += srcStride;
+            for (int x = 0; x < sw; ++x)
+                sums[x] = uint16_t(sums[x] + row[x]);
+        }
+        uint8_t* out = dst + size_t(y) * dstStride;
+        for (int o = 0; o < dw; ++o) {
+            unsigned s = 0;
+            for (int i = 0; i < KX; ++i)
+                s += sums[o * KX + i];
+            out[o] = uint8_t((s + n / 2) >> shift);
+        }
+    }
+}
+
+} // namespace
+
+void kelmedia::AverageSquare(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
+{
+    if (k == 8)
+        AverageBlocks<8, 8>(src, srcStride, dst, dstStride, dw, dh, sums);
+    else if (k == 4)
+        AverageBlocks<4, 4>(src, srcStride, dst, dstStride, dw, dh, sums);
+    else if (k == 2)
+        AverageBlocks<2, 2>(src, srcStride, dst, dstStride, dw, dh, sums);
+    else
+        AverageBlocks<1, 1>(src, srcStride, dst, dstStride, dw, dh, sums);
+}
+
+void kelmedia::AverageHalfHeight(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
+{
+    if (k == 8)
+        AverageBlocks<8, 4>(src, srcStride, dst, dstStride, dw, dh, sums);
+    else if (k == 4)
+        AverageBlocks<4, 2>(src, srcStride, dst, dstStride, dw, dh, sums);
+    else
+        AverageBlocks<2, 1>(src, srcStride, dst, dstStride, dw, dh, sums);
+}
+
+
+void kelmedia::YuvToRgb32(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int cStride, uint8_t* dst,
+                          int dstStride, int w, int h, bool fullRange)
+{
+    // The coefficients of BT.601, as the scaler converts by default, in 16-bit fractions.
+    const int cy = fullRange ? 65536 : 76309;   // 1 or 255 / 219
+    const int yOff = fullRange ? 0 : 16;
+    const int crv = fullRange ? 91881 : 104597;  // 1.402, 1.596
+    const int cgu = fullRange ? 22554 : 25675;   // 0.344, 0.392
+    const int cgv = fullRange ? 46802 : 53279;   // 0.714, 0.813
+    const int cbu = fullRange ? 116130 : 132201; // 1.772, 2.017
+    auto clamp = [](int c) { return c < 0 ? 0 : c > 255 ? 255 : c; };
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* py = y + size_t(row) * yStride;
+        const uint8_t* pu = u + size_t(row) * cStride;
+        const uint8_t* pv = v + size_t(row) * cStride;
+        uint32_t* out = reinterpret_cast<uint32_t*>(dst + size_t(row) * dstStride);
+        for (int x = 0; x < w; ++x) {
+            const int l = (py[x] - yOff) * cy + 32768;
+            const int cu = pu[x] - 128, cv = pv[x] - 128;
+            const int r = clamp((l + crv * cv) >> 16);
+            const int g = clamp((l - cgu * cu - cgv * cv) >> 16);
+            const int b = clamp((l + cbu * cu) >> 16);
+            out[x] = 0xff000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+        }
+    }
+}
