@@ -18,6 +18,8 @@
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSDataModel.h>
+#include <KelCore/KelPlayer.h>
+#include <test/KelPlayerTest.h>
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -55,6 +57,13 @@ KelRefPtr<IOrvoFileInfoAV> FileRecord(const QString& path, const QDateTime& star
     info.flags = 1;
     qstrncpy(info.cuid, "ABC", sizeof(info.cuid));
     return file;
+}
+
+// The time of the picture a player shows, -1 before the first.
+int64_t ShownMs(KEL_PLAYER player)
+{
+    CKelTime t;
+    return player && KelPlayerGetPlaybackTime(player, &t) == 0 ? t.GetTimeMS() : -1;
 }
 
 int TaskCount()
@@ -154,6 +163,25 @@ private slots:
         QCOMPARE(dialog.Slider()->value(), 0);
         dialog.OnTimer();
         QCOMPARE(dialog.Slider()->value(), 0);
+    }
+
+    // The notices the file player sends with every picture are given back: a playback that ran
+    // a second and closed leaves none of its pictures' bytes held.
+    void frameNoticesAreGivenBack()
+    {
+        auto file = FileRecord(m_long, QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0)), 10);
+        {
+            RecordServerPlayback dialog;
+            QCOMPARE(dialog.SetRecordFile(file.Get()), 0);
+            dialog.show();
+            QCOMPARE(dialog.Play(), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(ShownMs(dialog.GetPlayer()) >= 0, 30000);
+            const int64_t first = ShownMs(dialog.GetPlayer());
+            QTRY_VERIFY_WITH_TIMEOUT(ShownMs(dialog.GetPlayer()) >= first + 1000, 30000);
+            // At most the one being delivered.
+            QVERIFY2(KelPlayerTest::LiveFramePackets() <= 1, qPrintable(QString::number(KelPlayerTest::LiveFramePackets())));
+        }
+        QCOMPARE(KelPlayerTest::LiveFramePackets(), 0);
     }
 
     void emptySpanKeepsTheSliderAtZero()
@@ -258,6 +286,37 @@ private slots:
         QVERIFY(playing);
         // A row without a file opens nothing.
         page.Pages().OnPlayback(5);
+    }
+
+    // The clip player gives back the notices its player sends with every picture: one that
+    // played a second and closed leaves none of its pictures' bytes held.
+    void clipPlayerGivesFrameNoticesBack()
+    {
+        World world;
+        QVERIFY(world.Start(false, false));
+        PageRecordServerConfig page;
+        QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
+        page.Init();
+        auto file = FileRecord(m_long, QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0)), 10);
+        page.Pages().Model(RecordServerPages::RecordFileTable)->OnInsert(file.Get());
+        bool played = false;
+        int held = -1;
+        OnNextWindow<DornPlayer>([&](DornPlayer* player) {
+            PlayerWidget* widget = player->GetPlayerWidget();
+            const KEL_PLAYER p = widget->GetPlayer();
+            if (QTest::qWaitFor([p] { return ShownMs(p) >= 0; }, 30000)) {
+                const int64_t first = ShownMs(p);
+                played = QTest::qWaitFor([p, first] { return ShownMs(p) >= first + 1000; }, 30000);
+            }
+            held = KelPlayerTest::LiveFramePackets();
+            player->reject();
+        });
+        page.Pages().OnActionTriggered(page.Pages().Table(RecordServerPages::RecordFileTable),
+                               page.Pages().Model(RecordServerPages::RecordFileTable)->index(0, 8), 0);
+        QVERIFY(played);
+        // At most the one being delivered.
+        QVERIFY2(held <= 1, qPrintable(QString::number(held)));
+        QTRY_COMPARE_WITH_TIMEOUT(KelPlayerTest::LiveFramePackets(), 0, 10000);
     }
 
     void cancelledFormatQueuesNothing()
