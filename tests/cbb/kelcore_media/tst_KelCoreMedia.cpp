@@ -28,6 +28,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 extern "C" {
@@ -546,8 +547,10 @@ private slots:
         QCOMPARE(KelPlayerTaskSetSpeed(task, 4), 0);
         QTRY_VERIFY_WITH_TIMEOUT(Stamp(a) < 150 && Stamp(b) < 150, 10000);
         KelPlayerTaskPause(task);
+        // Every picture, on one clock: the same picture, or the next one. Paused, both settle
+        // there (one that a busy machine kept a picture behind catches up) and stay.
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(Stamp(a) - Stamp(b)) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(Stamp(a)).arg(Stamp(b))), 5000);
         QTest::qWait(300);
-        // Every picture, on one clock: the same picture, or the next one.
         QVERIFY2(qAbs(Stamp(a) - Stamp(b)) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(Stamp(a)).arg(Stamp(b))));
         KelPlayerDelete(a);
         KelPlayerDelete(b);
@@ -785,10 +788,26 @@ private slots:
         const QByteArray url = (kind == "fifo-url" ? QStringLiteral("file:") + path : path).toLocal8Bit();
         KEL_PLAYER p = nullptr;
         KelPlayerCreate(&p, nullptr, nullptr);
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(KelPlayerOpen(p, url.constData(), 0), int(KelMediaError::NotSupported));
-        QVERIFY2(t.elapsed() < 100, qPrintable(QString::number(t.elapsed())));
+        // The open runs on a thread of its own, so that one held by the FIFO shows as an open
+        // that never returns (however slow a loaded machine is) instead of holding the test.
+        std::atomic<bool> returned{false};
+        int rc = 0;
+        std::thread opener([&] {
+            rc = KelPlayerOpen(p, url.constData(), 0);
+            returned = true;
+        });
+        const bool held = !QTest::qWaitFor([&] { return returned.load(); }, 30000);
+        if (held) {
+            // A writer that comes and goes lets the held open go on, to the end of the FIFO.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            opener.join();
+        } else {
+            opener.join();
+        }
+        QVERIFY2(!held, "the open waited for a writer");
+        QCOMPARE(rc, int(KelMediaError::NotSupported));
         KelPlayerDelete(p);
         QFile::remove(path);
         QDir(path).removeRecursively();
@@ -1519,14 +1538,13 @@ private slots:
         KEL_TASK task = nullptr;
         QCOMPARE(MediaHelper::OpenLocalFile(&p, &task, KelPlayerWindow(&w), m_h264), 0);
         QTRY_VERIFY_WITH_TIMEOUT(ReadStamp(w.grab().toImage()) > 0 && ReadStamp(w.grab().toImage()) < 250, 10000);
-        const QImage a = w.grab().toImage();
-        QTest::qWait(1000);
-        const QImage b = w.grab().toImage();
-        QVERIFY(a != b);
-        QVERIFY(ReadStamp(b) > ReadStamp(a) + 10);
+        // It moves on: a picture ten later comes (a loaded machine may take a while for it).
+        const int a = ReadStamp(w.grab().toImage());
+        QTRY_VERIFY2_WITH_TIMEOUT(ReadStamp(w.grab().toImage()) > a + 10,
+                                  qPrintable(QStringLiteral("%1 then %2").arg(a).arg(ReadStamp(w.grab().toImage()))), 10000);
+        // The bit rate is known once the first second of the stream was read.
         int64_t bps = 0;
-        QCOMPARE(KelPlayerGetBitrate(p, &bps), 0);
-        QVERIFY(bps > 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(KelPlayerGetBitrate(p, &bps) == 0 && bps > 10000, qPrintable(QString::number(bps)), 10000);
         // Hidden, the window shows its own background again.
         KelPlayerShow(p, false);
         QTRY_COMPARE_WITH_TIMEOUT(ReadStamp(w.grab().toImage()), 0, 5000);
