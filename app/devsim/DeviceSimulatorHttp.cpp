@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUrlQuery>
+#include <memory>
 #include <mutex>
 
 #include <algorithm>
@@ -89,38 +90,60 @@ void DeviceSimulator::Core::AcceptHttp(SimDevice* e, QTcpSocket* socket)
     timer->start(qMax(1, options.frameTimeoutMs));
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     QPointer<QTcpServer> server = e->http;
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, e, socket, server] {
-        if (socket->property("answered").toBool()) {
+    // The request as it comes, appended to in place: a body of megabytes (a face picture) arrives
+    // in as many reads as it takes, each costing the time of its own bytes, within the frame time.
+    struct Request
+    {
+        QByteArray bytes;
+        int headEnd = -1; // where the head's blank line starts, once it came
+        int length = 0;   // of the body the head announced
+        bool answered = false;
+    };
+    auto request = std::make_shared<Request>();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, e, socket, server, request, timer] {
+        if (request->answered) {
             socket->readAll();
             return;
         }
-        QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-        const int end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) {
-            if (buffer.size() > MaxHttpHeader)
+        request->bytes += socket->readAll();
+        const QByteArray& buffer = request->bytes;
+        if (request->headEnd < 0) {
+            const int end = buffer.indexOf("\r\n\r\n");
+            if (end < 0) {
+                if (buffer.size() > MaxHttpHeader)
+                    socket->abort();
+                return;
+            }
+            // A request with a body (the XML gateway, face samples) waits for all of it.
+            const int length = qMax(0, HttpContentLength(buffer.left(end)));
+            const bool face = buffer.startsWith("POST /cgi-bin/face") || buffer.startsWith("POST /cgi-bin/platelib");
+            if (length > (face ? MaxFaceBody : MaxHttpHeader)) {
                 socket->abort();
-            else
-                socket->setProperty("buffer", buffer);
-            return;
+                return;
+            }
+            request->headEnd = end;
+            request->length = length;
+            // The announced body may come in reads of up to a MiB.
+            if (length > MaxHttpHeader)
+                socket->setReadBufferSize(qMin(length, 1024 * 1024));
         }
-        // A request with a body (the XML gateway, face samples) waits for all of it.
-        const int length = qMax(0, HttpContentLength(buffer.left(end)));
-        const bool face = buffer.startsWith("POST /cgi-bin/face") || buffer.startsWith("POST /cgi-bin/platelib");
-        if (length > (face ? MaxFaceBody : MaxHttpHeader)) {
-            socket->abort();
+        const int end = request->headEnd;
+        const int length = request->length;
+        if (buffer.size() < end + 4 + length)
             return;
-        }
-        if (buffer.size() < end + 4 + length) {
-            socket->setProperty("buffer", buffer);
-            return;
-        }
-        socket->setProperty("answered", true);
+        request->answered = true;
         // The device may have left the world since the connection came in.
         if (!server || !devices.contains(e)) {
             socket->abort();
             return;
         }
-        HandleHttp(e, socket, buffer.left(end), buffer.mid(end + 4, length));
+        const QByteArray head = buffer.left(end), body = buffer.mid(end + 4, length);
+        request->bytes.clear();
+        HandleHttp(e, socket, head, body);
+        // The answer has a frame time of its own to go out: the time the request took to come
+        // and to be answered is not taken from it. A held answer keeps its timer stopped.
+        if (timer->isActive())
+            timer->start();
     });
 }
 
