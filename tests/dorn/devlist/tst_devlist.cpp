@@ -171,6 +171,43 @@ private:
     qint64 m_worst = 0;
 };
 
+// The worst lateness of a 10 ms sleep on a thread of its own between Start and Stop: how long
+// the process was kept from running at all (a machine loaded past its cores, the sanitizer's
+// memory work), which no page's thread causes.
+class ProcessLateness
+{
+public:
+    ~ProcessLateness() { Stop(); }
+    void Start()
+    {
+        m_worst = 0;
+        m_run = true;
+        m_thread = std::thread([this] {
+            QElapsedTimer clock;
+            clock.start();
+            qint64 last = 0;
+            while (m_run) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                const qint64 now = clock.elapsed();
+                m_worst = qMax<qint64>(m_worst, now - last - 10);
+                last = now;
+            }
+        });
+    }
+    qint64 Stop()
+    {
+        m_run = false;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_worst;
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_run{false};
+    std::atomic<qint64> m_worst{0};
+};
+
 // Opens the writing end of a FIFO when a reader still waits in its open after a while, so that
 // a reader blocked there comes back; released says whether that was needed.
 class FifoRelease
@@ -1044,13 +1081,19 @@ private slots:
         lateness.Start();
         QTest::qWait(500);
         const qint64 idle = lateness.Stop();
-        const qint64 allowed = 100 + qMin<qint64>(400, 2 * idle);
 
+        // Meanwhile a thread of the test's own measures how long the whole process was held: a
+        // UI thread that late is the machine's doing, and only what goes beyond it the page's.
+        ProcessLateness process;
+        process.Start();
         lateness.Start();
         QVERIFY(porter.ImportFile(Path("huge.cfg")));
         QVERIFY(finished.wait(120000));
         const qint64 worst = lateness.Stop();
-        qInfo("UI thread late by at most %lld ms (idle %lld ms, allowed %lld ms)", worst, idle, allowed);
+        const qint64 held = process.Stop();
+        const qint64 allowed = 100 + qMax(qMin<qint64>(400, 2 * idle), held);
+        qInfo("UI thread late by at most %lld ms (idle %lld ms, process held %lld ms, allowed %lld ms)", worst, idle, held,
+              allowed);
         QVERIFY2(worst <= allowed, qPrintable(QStringLiteral("the UI thread was blocked for %1 ms").arg(worst)));
         QCOMPARE(finished.at(0), (QVariantList{room, total}));
         QCOMPARE(DornGetDeviceRoom(store.handle), 0);
