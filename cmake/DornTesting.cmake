@@ -1,3 +1,13 @@
+# A test program's time on CTest: a sanitizer build runs each program several times slower (on a
+# loaded machine a page test of many windows takes minutes), so it gets three times as long. The
+# stacks of a program still running are printed shortly before its time is up.
+if(SIGHT_SANITIZE OR SIGHT_SANITIZE_THREAD)
+  set(DORN_TEST_TIMEOUT 900)
+else()
+  set(DORN_TEST_TIMEOUT 300)
+endif()
+math(EXPR DORN_TEST_STACK_AFTER "${DORN_TEST_TIMEOUT} - 15")
+
 # dorn_add_qtest(<name> SOURCES <files...> LIBS <targets...>)
 # One Qt Test program, registered with CTest; widgets run on the offscreen platform. Each run of a
 # test program makes its own home, configuration, data, runtime and temporary folders before main
@@ -24,8 +34,8 @@ function(dorn_add_qtest name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/bin")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DORN_TEST_STACK_AFTER=285;DORN_TEST_NAME=${name};DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
+    TIMEOUT ${DORN_TEST_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DORN_TEST_STACK_AFTER=${DORN_TEST_STACK_AFTER};DORN_TEST_NAME=${name};DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
 endfunction()
 
 # dorn_add_store_test(<name>)
@@ -47,8 +57,8 @@ function(dorn_add_store_test name)
   endif()
   add_test(NAME ${name}_pg COMMAND "${PROJECT_SOURCE_DIR}/scripts/pg-test-run.sh" "${state}" $<TARGET_FILE:${name}> ${ARGN})
   set_tests_properties(${name}_pg PROPERTIES
-    TIMEOUT 300
+    TIMEOUT ${DORN_TEST_TIMEOUT}
     FIXTURES_REQUIRED pgstore
     SKIP_RETURN_CODE 77
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DORN_TEST_STACK_AFTER=285;DORN_TEST_NAME=${name}_pg;DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DORN_TEST_STACK_AFTER=${DORN_TEST_STACK_AFTER};DORN_TEST_NAME=${name}_pg;DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
 endfunction()
