@@ -52,6 +52,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -226,6 +227,38 @@ private slots:
         // The end the show reached itself leaves the pictures (of 8 and 9, and 6 and 7 beside).
         for (int i = 0; i < 4; ++i)
             QVERIFY2(!Cell(*page, i)->GetPicture().isNull(), qPrintable(QString::number(i)));
+    }
+
+    // A picture the page before still waited for, given up after the show moved on (a slow or
+    // silent device), neither clears nor marks the cell that shows the next page's picture now.
+    void earlierPageResultLeavesTheShownPicture()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        auto page = Page(8, 4, &silent);
+        QVERIFY(page);
+        page->OnPlay();
+        // The page's first picture is being fetched: its connection waits on the listener.
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 20000);
+        std::unique_ptr<QTcpSocket> first(silent.nextPendingConnection());
+        for (int i = 0; i < 4; ++i)
+            page->OnFileDownloadMessage(0, i, QString(), JpegPacket(Qt::red));
+        page->OnNextPage();
+        QCOMPARE(page->GetPageIndex(), 1);
+        for (int i = 0; i < 4; ++i)
+            page->OnFileDownloadMessage(0, i, QString(), JpegPacket(Qt::green));
+        // The fetch of the page before ends (given up, or failed at its time-out), and the one
+        // of this page's first picture begins after whatever it reported.
+        QTRY_VERIFY_WITH_TIMEOUT(first->state() != QAbstractSocket::ConnectedState, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 20000);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(Cell(*page, 0)->GetErrorCode(), 0);
+        QVERIFY(!Cell(*page, 0)->GetPicture().isNull());
+        // This page's picture, not the one before.
+        const QImage shown = Cell(*page, 0)->GetPicture().toImage();
+        const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        QVERIFY2(centre.green() > 150 && centre.red() < 100, qPrintable(centre.name()));
+        page->OnCloseAll(true);
     }
 
     // Steps: previous on the first page shows it again; a step while closed does nothing.

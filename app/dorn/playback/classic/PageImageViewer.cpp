@@ -141,6 +141,8 @@ void PageImageViewer::OnNextFrame(bool bManual)
         OnCloseAll(false);
         return;
     }
+    // What the page before still waits for is not shown any more.
+    m_thread->LeavePage();
     for (int i = 0; i < cells; ++i) {
         const int p = m_page * cells + i;
         if (p >= count)

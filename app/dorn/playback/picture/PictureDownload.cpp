@@ -51,6 +51,13 @@ void PicDownloadThread::ClearPictures()
     m_queue.clear();
 }
 
+void PicDownloadThread::LeavePage()
+{
+    std::lock_guard<std::mutex> l(m_lock);
+    m_queue.clear();
+    ++m_serial;
+}
+
 int PicDownloadThread::QueuedCount() const
 {
     std::lock_guard<std::mutex> l(m_lock);
@@ -67,23 +74,32 @@ int PicDownloadThread::Run()
                 break;
         }
         std::shared_ptr<PictureDownloadItem> item;
+        unsigned serial = 0;
         {
             std::lock_guard<std::mutex> l(m_lock);
             if (!m_queue.isEmpty())
                 item = m_queue.takeFirst();
+            serial = m_serial;
         }
         if (!item) {
             KelSleepMS(100);
             continue;
         }
         CPacket* packet = nullptr;
-        const int rc = Download(*item, &packet);
+        const int rc = Download(*item, &packet, serial);
         if (rc == 1) // not opened or not started: nothing to report
             continue;
+        // A picture of a page that is no longer shown would land in a cell of the page shown now.
+        bool current;
+        {
+            std::lock_guard<std::mutex> l(m_lock);
+            current = serial == m_serial;
+        }
         const QString uri = item->desc.GetUri().ToQString();
         QObject* target = m_target.data();
-        if (!target || !QMetaObject::invokeMethod(target, "SigFileDl", Qt::DirectConnection, Q_ARG(int, rc), Q_ARG(int, item->cell),
-                                                  Q_ARG(QString, uri), Q_ARG(void*, packet))) {
+        if (!current || !target ||
+            !QMetaObject::invokeMethod(target, "SigFileDl", Qt::DirectConnection, Q_ARG(int, rc), Q_ARG(int, item->cell),
+                                      Q_ARG(QString, uri), Q_ARG(void*, packet))) {
             if (packet)
                 packet->Release();
         }
@@ -91,7 +107,7 @@ int PicDownloadThread::Run()
     return 0;
 }
 
-int PicDownloadThread::Download(const PictureDownloadItem& item, CPacket** packet)
+int PicDownloadThread::Download(const PictureDownloadItem& item, CPacket** packet, unsigned serial)
 {
     CKelFileDesc copy = item.desc;
     {
@@ -132,7 +148,8 @@ int PicDownloadThread::Download(const PictureDownloadItem& item, CPacket** packe
             }
             break;
         }
-        if (watch.elapsed() > PictureTimeoutMs || IsStopRequested()) {
+        // Given up as soon as its page is left: the next page's pictures wait behind it.
+        if (watch.elapsed() > PictureTimeoutMs || IsStopRequested() || serial != m_serial) {
             rc = -1;
             break;
         }

@@ -55,7 +55,11 @@ public:
     ~PicDownloadThread() override;
 
     int PushPicture(const PictureDownloadItem& item);
+    // Drops the pictures still queued; the one being fetched still reports.
     void ClearPictures();
+    // Drops the pictures still queued and the result of the one being fetched, which is given up:
+    // they were asked for a page no longer shown, whose cells show others now.
+    void LeavePage();
     int QueuedCount() const;
 
 protected:
@@ -63,10 +67,12 @@ protected:
 
 private:
     // One item: the result, and the picture (one reference) when complete.
-    int Download(const PictureDownloadItem& item, CPacket** packet);
+    int Download(const PictureDownloadItem& item, CPacket** packet, unsigned serial);
 
     mutable std::mutex m_lock;
     QList<std::shared_ptr<PictureDownloadItem>> m_queue;
+    // Counts the pages left: an item taken before the last one reports nothing.
+    std::atomic<unsigned> m_serial{0};
     QPointer<QObject> m_target;
 };
 
