@@ -8,6 +8,7 @@
 #include <KelCore/KelCore.h>
 #include <SightInfra/VideoPanel.h>
 #include <VideoPanelEngine.h>
+#include <test/KelPlayerTest.h>
 
 #include <QDir>
 #include <QMutex>
@@ -178,6 +179,32 @@ private slots:
         KelCoreSetSettings(s);
         KelCoreSetUrlResolver("tst", &ResolveTest, nullptr);
         MediaHelper::InstallVideoPanelEngine();
+    }
+
+    // The engine's players behind live cells give back the notice of every picture: cells that
+    // played and closed leave none of their pictures' bytes held.
+    void liveCellsGiveFrameNoticesBack()
+    {
+        {
+            VideoPanel panel;
+            panel.resize(640, 240);
+            panel.SetGridLayout(1, 2, -1, -1);
+            panel.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&panel));
+            for (int i = 0; i < 2; ++i)
+                QCOMPARE(panel.GetIndexGrid(i)->PlayLive(m_main.toLocal8Bit(), nullptr, nullptr, false), 0);
+            const QList<QWidget*> views = panel.GetAllViews();
+            QCOMPARE(views.size(), 2);
+            for (int i = 0; i < 2; ++i) {
+                QTRY_VERIFY_WITH_TIMEOUT(StampOf(views[i]) > 0, 15000);
+                const int first = StampOf(views[i]);
+                // A few pictures later.
+                QTRY_VERIFY_WITH_TIMEOUT(StampOf(views[i]) > first + 5, 15000);
+            }
+            // At most the one being delivered by each player.
+            QVERIFY2(KelPlayerTest::LiveFramePackets() <= 2, qPrintable(QString::number(KelPlayerTest::LiveFramePackets())));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(KelPlayerTest::LiveFramePackets(), 0, 15000);
     }
 
     void gridOfFourPlays()
