@@ -20,6 +20,7 @@
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelTime.h>
 #include <test/DeviceWorldTest.h>
+#include <test/KelPlayerTest.h>
 #include <SightInfra/VideoPanel.h>
 
 #include <QDir>
@@ -765,6 +766,21 @@ private slots:
             return Controler()->GetPlaybackTime(0, now) == 0 && !now.IsEmpty() ? int(now - e->startTime) : -1;
         };
         QTRY_VERIFY_WITH_TIMEOUT(at() >= 300 && at() <= 303, 10000);
+    }
+
+    // The window gives back the notice of every picture its views play: a file played to its
+    // end, and its view closed, leave none of its pictures' bytes held.
+    void frameNoticesAreGivenBack()
+    {
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        Play(w, m_short1);
+        QTRY_VERIFY_WITH_TIMEOUT((Controler()->GetState(0) & 0x30) == 0x30, 20000);
+        // At most the one being delivered.
+        QVERIFY2(KelPlayerTest::LiveFramePackets() <= 1, qPrintable(QString::number(KelPlayerTest::LiveFramePackets())));
+        Controler()->CloseView(0);
+        QTRY_COMPARE_WITH_TIMEOUT(KelPlayerTest::LiveFramePackets(), 0, 10000);
     }
 
     // A seek on a view that reached its end: -7, and the progress shows nothing.
