@@ -32,6 +32,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/FrameStamp.h>
+#include <test/KelPlayerTest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -226,6 +227,7 @@ private slots:
     void snapshotAllTouchesWorkingCells();
     void panelSyncScreenshot();
     void panelGoneWhilePlaying();
+    void frameNoticesAreGivenBack();
     void graphFigures_data();
     void graphFigures();
     void searchByDrawnArea_data();
@@ -1142,6 +1144,25 @@ void TestPlaybackCell::panelGoneWhilePlaying()
     QVERIFY(!ctrl->GetMenu());
     QVERIFY(!ctrl->GetActionCtrl());
     ctrl->CutAction()->trigger(); // reaches nothing
+}
+
+// A playing cell gives back the notice of every picture its player sends: a cell that played a
+// second and closed leaves none of its pictures' bytes held.
+void TestPlaybackCell::frameNoticesAreGivenBack()
+{
+    {
+        auto panel = MakePanel(1, 1, 1);
+        QSignalSpy working(panel.get(), &PlaybackCellPanel::sigCellWorking);
+        panel->OpenPlayback({Request(1)});
+        QTRY_COMPARE_WITH_TIMEOUT(working.count(), 1, 30000);
+        QVector<qint64> shown;
+        QTRY_VERIFY_WITH_TIMEOUT(!(shown = Shown(*panel, 1)).isEmpty(), 20000);
+        const qint64 first = shown.at(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!(shown = Shown(*panel, 1)).isEmpty() && shown.at(0) >= first + 1000, 20000);
+        // At most the one being delivered.
+        QVERIFY2(KelPlayerTest::LiveFramePackets() <= 1, qPrintable(QString::number(KelPlayerTest::LiveFramePackets())));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(KelPlayerTest::LiveFramePackets(), 0, 20000);
 }
 
 void TestPlaybackCell::graphFigures_data()
