@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QTextStream>
 
 #include <csignal>
@@ -38,8 +39,11 @@ int main(int argc, char* argv[])
 {
     // Each stream's pipeline encodes on threads of its own, and a device that comes back makes
     // new ones: with an allocator arena for every such thread, what an ended pipeline freed stays
-    // with the process, and it grows by the pipelines of every return. Two arenas serve all.
+    // with the process, and it grows by the pipelines of every return. Two arenas serve all; the
+    // pictures' buffers are mapped on their own (a fixed threshold: the allocator would otherwise
+    // raise it after the first freed one and take the next ones from the arenas).
     mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("DeviceSimulator"));
     QCommandLineParser parser;
@@ -215,6 +219,11 @@ int main(int argc, char* argv[])
         else
             out << sim.Command(line) << Qt::endl;
     });
+    // What ended pipelines freed goes back to the system now and then (their teardown runs on
+    // the streams' own threads, after the device went).
+    QTimer trim;
+    QObject::connect(&trim, &QTimer::timeout, [] { malloc_trim(0); });
+    trim.start(30000);
     const int rc = app.exec();
     sim.Stop();
     return rc;
