@@ -185,8 +185,10 @@ public:
                 return known->second;
         }
         const bool twin = Meet(&d.taken, key);
-        // Not read here yet: the server's session may still bring it.
-        if (!twin && d.open)
+        // Not read here yet: the server's session may still bring it. Only what SightEvents
+        // pushes as it reads waits so: what it reads back may be from before this session opened
+        // (its last events before it went away), and could meet another event of that second.
+        if (!twin && live && d.open)
             Keep(&d.fed, key);
         if (remote > 0) {
             m_remotes.emplace(seen, twin);
