@@ -341,7 +341,13 @@ private slots:
         QCOMPARE(ctrl.LocalRecord(true), -27);
         const QString folder = QFileInfo(ctrl.RecordPath()).absolutePath();
         const auto files = [folder] { return QDir(folder).entryInfoList({QStringLiteral("*.mp4")}, QDir::Files, QDir::Name); };
-        QTRY_VERIFY_WITH_TIMEOUT(files().size() >= 3, 30000);
+        const auto names = [&files] {
+            QStringList list;
+            for (const QFileInfo& f : files())
+                list << QStringLiteral("%1 (%2 bytes)").arg(f.fileName()).arg(f.size());
+            return list.join(QStringLiteral(", "));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(files().size() >= 3, qPrintable(QStringLiteral("files: ") + names()), 30000);
         QCOMPARE(ctrl.LocalRecord(false), 0);
         QCOMPARE(ctrl.LiveState().localRecording, 0);
         // The ability query that the open started may answer meanwhile.

@@ -185,7 +185,8 @@ private slots:
         QCOMPARE(cell->Ctrl()->StopPtzMove(), 0);
         cell->StatusBar()->CloseButton()->click();
         QCOMPARE(Pending(), 0);
-        QVERIFY(probe.Stop() < MaxGapMs);
+        const qint64 held = probe.Stop();
+        QVERIFY2(held < MaxGapMs, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(held)));
     }
 
     // A stop replaces the moves of its channel still waiting: after a burst of presses on a
