@@ -8,6 +8,7 @@
 
 #include "PellELines.h"
 #include "PellELink.h"
+#include "PellEPairing.h"
 #include "PellEStore.h"
 
 #include <KelBase/KelCrypto.h>
@@ -21,11 +22,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QXmlStreamReader>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -60,62 +58,9 @@ std::mutex g_mutex; // the library state and the list of services
 bool g_initialized = false;
 QByteArray g_workPath;
 
-constexpr QFileDevice::Permissions kOwnerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
-QString DataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/SightEvents");
-}
-
-QString WorkFolder()
-{
-    return DataFolder() + QStringLiteral("/work");
-}
-
-// The service's folders hold its store and keys: its owner's only.
-bool MakeOwnFolders()
-{
-    const bool made = QDir().mkpath(WorkFolder());
-    QFile::setPermissions(DataFolder(), kOwnerFolder);
-    QFile::setPermissions(WorkFolder(), kOwnerFolder);
-    return made;
-}
-
-// The server ids SightServer writes: a UUID in its lower-case text form without braces.
-bool IsServerId(const QString& id)
-{
-    static const QRegularExpression form(QRegularExpression::anchoredPattern(
-        QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
-    return form.match(id).hasMatch();
-}
-
-// The pairing: the id and key of the one management server that may log in, the key sealed with
-// the installation's own key.
-struct Pairing
-{
-    QString serverId;
-    QByteArray key;
-};
-
-QByteArray InstallationKey(bool create)
-{
-    return PellEInstallationKey(create);
-}
-
-Pairing LoadPairing()
-{
-    Pairing p;
-    QSettings ini(DataFolder() + QStringLiteral("/pairing.ini"), QSettings::IniFormat);
-    const QString id = ini.value(QStringLiteral("Pairing/ServerId")).toString();
-    const QByteArray sealed = QByteArray::fromBase64(ini.value(QStringLiteral("Pairing/Key")).toByteArray());
-    const QByteArray key = InstallationKey(false);
-    QByteArray plain;
-    if (IsServerId(id) && !key.isEmpty() && KelAES256GCMUnseal(key, sealed, &plain) && plain.size() == 32) {
-        p.serverId = id;
-        p.key = plain;
-    }
-    return p;
-}
+using PellEPairing::DataFolder;
+using PellEPairing::MakeOwnFolders;
+using PellEPairing::WorkFolder;
 
 // What a device session gives, as the event the service raises.
 QJsonObject FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, QByteArray* jpeg)
@@ -642,7 +587,7 @@ bool PellEServiceImpl::Handshake(Connection& c, const QJsonObject& request)
         c.clientNonce = QByteArray::fromBase64(request.value(QStringLiteral("nonce")).toString().toLatin1());
         if (c.clientNonce.size() != PellELink::NonceSize)
             return false;
-        const Pairing pairing = LoadPairing();
+        const PellEPairing::Pairing pairing = PellEPairing::Load();
         c.pairedLink = !pairing.serverId.isEmpty();
         c.link = PellELink::LinkKey(c.pairedLink ? pairing.key : PellELink::InstallationKey(false));
         c.serviceNonce = PellELink::Nonce();
@@ -773,7 +718,7 @@ QJsonObject PellEServiceImpl::Login(Connection& c, const QJsonObject& request)
         return rc(-2);
     // Paired, only the paired server logs in, on a connection proved with its key; a connection
     // proved with the installation key before the pairing no longer does.
-    const Pairing pairing = LoadPairing();
+    const PellEPairing::Pairing pairing = PellEPairing::Load();
     const bool paired = !pairing.serverId.isEmpty();
     if (paired != c.pairedLink || (paired && (request.value(QStringLiteral("id")).toString() != pairing.serverId ||
                                               !PellELink::Same(PellELink::LinkKey(pairing.key), c.link)))) {
@@ -1179,60 +1124,4 @@ const char* PellEGetWorkPath()
     MakeOwnFolders();
     g_workPath = QDir::toNativeSeparators(folder).toLocal8Bit();
     return g_workPath.constData();
-}
-
-int PellEImportSecurityFile(const char* path)
-{
-    // Only a regular file of a pairing file's size: a FIFO or a device is refused without waiting.
-    QFile file;
-    if (!Platform::OpenRegularFile(FromLocal(path), file, 64 * 1024))
-        return -1;
-    QXmlStreamReader xml(&file);
-    QString id;
-    QByteArray key;
-    bool root = false;
-    int ids = 0;
-    int keys = 0;
-    while (!xml.atEnd()) {
-        if (!xml.readNext() || !xml.isStartElement())
-            continue;
-        if (!root) {
-            if (xml.name() != QLatin1String("ServerPairing"))
-                return -1;
-            root = true;
-        } else if (xml.name() == QLatin1String("ServerId")) {
-            // One id, exactly as SightServer writes it: nothing around it, no second one.
-            if (ids++)
-                return -1;
-            id = xml.readElementText();
-        } else if (xml.name() == QLatin1String("PairingKey")) {
-            if (keys++)
-                return -1;
-            key = QByteArray::fromBase64(xml.readElementText().trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        }
-    }
-    if (xml.hasError() || !root || !IsServerId(id) || key.size() != 32)
-        return -1;
-    MakeOwnFolders();
-    const QByteArray installation = InstallationKey(true);
-    const QByteArray sealed = KelAES256GCMSeal(installation, key);
-    key.fill('\0');
-    if (sealed.isEmpty())
-        return -2;
-    const QString iniPath = DataFolder() + QStringLiteral("/pairing.ini");
-    {
-        QSettings ini(iniPath, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Pairing/ServerId"), id);
-        ini.setValue(QStringLiteral("Pairing/Key"), QString::fromLatin1(sealed.toBase64()));
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            return -2;
-    }
-    QFile::setPermissions(iniPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return 0;
-}
-
-std::string PellEPairedServerId()
-{
-    return LoadPairing().serverId.toStdString();
 }
