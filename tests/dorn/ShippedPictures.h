@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QImage>
 #include <QResource>
 #include <QStringList>
@@ -34,6 +35,28 @@ struct ShippedEnglish
     }
     ShippedEnglish(const ShippedEnglish&) = delete;
     ShippedEnglish& operator=(const ShippedEnglish&) = delete;
+};
+
+// English texts with the program's font and style sheet while this lives, as the operator sees
+// the pages; the application gets its own font and style sheet back after.
+struct ShippedEnglishLook
+{
+    ShippedEnglish english;
+    const QFont oldFont = QApplication::font();
+    const QString oldSheet = qApp->styleSheet();
+    const bool loaded = english.loaded;
+    ShippedEnglishLook()
+    {
+        QApplication::setFont(ShippedFont());
+        qApp->setStyleSheet(ShippedStyleSheet());
+    }
+    ~ShippedEnglishLook()
+    {
+        qApp->setStyleSheet(oldSheet);
+        QApplication::setFont(oldFont);
+    }
+    ShippedEnglishLook(const ShippedEnglishLook&) = delete;
+    ShippedEnglishLook& operator=(const ShippedEnglishLook&) = delete;
 };
 
 struct ShippedPictures

@@ -405,17 +405,8 @@ private slots:
     // every text whole.
     void screenshot()
     {
-        ShippedEnglish shipped;
+        ShippedEnglishLook shipped;
         QVERIFY(shipped.loaded);
-        const QFont font = QApplication::font();
-        const QString sheet = qApp->styleSheet();
-        QApplication::setFont(ShippedFont());
-        qApp->setStyleSheet(ShippedStyleSheet());
-        auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(sheet);
-            QApplication::setFont(font);
-            qApp->removeTranslator(&shipped.translator);
-        });
         makeDialog();
         KelRefPtr<IVMSDataDEV> dev = m_store->AddOnline(Nvr(47153));
         QVERIFY(dev);

@@ -939,17 +939,8 @@ private slots:
     // with their texts, and the loaded rows keep the column widths.
     void screenshot()
     {
-        ShippedEnglish shipped;
+        ShippedEnglishLook shipped;
         QVERIFY(shipped.loaded);
-        const QFont font = QApplication::font();
-        const QString sheet = qApp->styleSheet();
-        QApplication::setFont(ShippedFont());
-        qApp->setStyleSheet(ShippedStyleSheet());
-        auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(sheet);
-            QApplication::setFont(font);
-            qApp->removeTranslator(&shipped.translator);
-        });
         for (int i = 1; i <= 6; ++i)
             addStored({{"name", QStringLiteral("Camera %1").arg(i)}, {"addr", QStringLiteral("127.0.0.%1").arg(i)}});
         PageCommonSettings settings(1, nullptr);

@@ -249,17 +249,8 @@ private slots:
     // program's font and style: every text whole.
     void screenshot()
     {
-        ShippedEnglish shipped;
+        ShippedEnglishLook shipped;
         QVERIFY(shipped.loaded);
-        const QFont font = QApplication::font();
-        const QString sheet = qApp->styleSheet();
-        QApplication::setFont(ShippedFont());
-        qApp->setStyleSheet(ShippedStyleSheet());
-        auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(sheet);
-            QApplication::setFont(font);
-            qApp->removeTranslator(&shipped.translator);
-        });
         KelRefPtr<IVMSList> devices = fourDevices();
         QVERIFY(devices);
         DevicesStatusDlg dialog;
