@@ -11,6 +11,7 @@
 #include <SightCore/IVMSList.h>
 
 #include "DornEventsStore.h"
+#include "DornEventsTwins.h"
 #include "DornEventsRows.h"
 #include "DornRemote.h"
 #include "DornServer.h"
@@ -79,19 +80,6 @@ quint16 LocalEventServicePort()
 
 namespace {
 
-// What tells two device events apart when the device gives them no number of their own: their
-// kind, state, source and the device's time.
-struct EventKey
-{
-    qint64 ms = 0;
-    unsigned code = 0;
-    int state = 0, source = 0, channel = 0;
-    bool operator<(const EventKey& o) const
-    {
-        return std::tie(ms, code, state, source, channel) < std::tie(o.ms, o.code, o.state, o.source, o.channel);
-    }
-};
-
 // A device event as the device sends it, made into a raw event.
 KelRefPtr<IVMSEvent> FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, QByteArray* jpeg, EventKey* key)
 {
@@ -111,163 +99,6 @@ KelRefPtr<IVMSEvent> FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, Q
         event->SetTimeE(f.ms);
     return event;
 }
-
-// The hand-over's seam. While the server reads a device of the local SightEvents itself
-// (SightEvents away, or back and not followed long enough yet), SightEvents may read the same
-// device: each session gets every event the device sends from the moment it subscribed, in the
-// device's order. The server's own session stays open until SightEvents' feed has carried that
-// device's events for a while, and what either way brought is kept here by content while the
-// other may still bring it: an event with the same content as one the other way brought and not
-// yet met is that one again, whichever comes first.
-//
-// Two different events with the same content can only meet here when one was read by the server
-// alone and the other by SightEvents alone within the same second of the device's clock. The
-// server's session opens once SightEvents' feed is gone, and a SightEvents that stops sends what
-// it read before its feed goes; the session leaves only two seconds after SightEvents' first event
-// of the device came (so that SightEvents' events after the leave share no second with the
-// server's before SightEvents subscribed).
-class Twins
-{
-public:
-    // The devices that SightEvents reads (whether it has them yet or not).
-    void SetLocal(const QSet<unsigned>& ids)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_local = ids;
-        for (auto it = m_devices.begin(); it != m_devices.end();)
-            it = ids.contains(it->first) ? std::next(it) : m_devices.erase(it);
-    }
-    // The server's own session to the device opened.
-    void Opened(unsigned dev)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_local.contains(dev))
-            return;
-        Device& d = m_devices[dev];
-        d.open = true;
-        d.firstFeedAt = 0;
-        d.closedAt = 0;
-    }
-    // An event the server read on its own session: true when the feed brought it already.
-    bool Taken(unsigned dev, const EventKey& key, qint64 now)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_devices.find(dev);
-        if (it == m_devices.end() || !it->second.open)
-            return false;
-        Device& d = it->second;
-        d.lastTakenAt = now;
-        if (Meet(&d.fed, key))
-            return true;
-        Keep(&d.taken, key);
-        return false;
-    }
-    // An event of SightEvents' feed (remote: its id there; live: pushed as SightEvents read it,
-    // not read back): true when the server took it itself.
-    bool Twin(unsigned dev, qint64 remote, const EventKey& key, bool live, qint64 now)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_highestRemote = qMax(m_highestRemote, remote);
-        auto it = m_devices.find(dev);
-        if (it == m_devices.end())
-            return false;
-        Device& d = it->second;
-        // SightEvents' first event of the device pushed since the session opened: it reads the
-        // device.
-        if (live && d.open && d.firstFeedAt == 0)
-            d.firstFeedAt = now;
-        // Pushed and read back again, the same event meets once and is told the same both times
-        // (its end is an event of its own).
-        const auto seen = std::make_pair(remote, key.state);
-        if (remote > 0) {
-            auto known = m_remotes.find(seen);
-            if (known != m_remotes.end())
-                return known->second;
-        }
-        const bool twin = Meet(&d.taken, key);
-        // Not read here yet: the server's session may still bring it. Only what SightEvents
-        // pushes as it reads waits so: what it reads back may be from before this session opened
-        // (its last events before it went away), and could meet another event of that second.
-        if (!twin && live && d.open)
-            Keep(&d.fed, key);
-        if (remote > 0) {
-            m_remotes.emplace(seen, twin);
-            if (m_remotes.size() > 100000)
-                m_remotes.erase(m_remotes.begin());
-        }
-        return twin;
-    }
-    // Whether the server's own session to a device that SightEvents' feed now carries may close.
-    bool MayLeave(unsigned dev, qint64 now, qint64 feedingSince)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_devices.find(dev);
-        if (it == m_devices.end() || !it->second.open)
-            return true;
-        const Device& d = it->second;
-        if (d.firstFeedAt > 0)
-            return now - d.firstFeedAt >= 2000;
-        // A device that raised nothing since the feed came: nothing to meet.
-        return now - feedingSince >= 10000 && d.lastTakenAt < feedingSince;
-    }
-    void Closed(unsigned dev, qint64 now)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_devices.find(dev);
-        if (it != m_devices.end() && it->second.open) {
-            it->second.open = false;
-            it->second.closedAt = now;
-            it->second.fed.clear();
-        }
-    }
-    // What the server took itself meets SightEvents' copies within a minute of its leave.
-    void Prune(qint64 now)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_devices.begin(); it != m_devices.end();)
-            it = !it->second.open && now - it->second.closedAt > 60000 ? m_devices.erase(it) : std::next(it);
-        if (m_devices.empty())
-            m_remotes.clear();
-    }
-    // The highest id of SightEvents met, taken or not.
-    qint64 HighestRemote()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_highestRemote;
-    }
-
-private:
-    using Kept = std::map<EventKey, int>;
-    static bool Meet(Kept* kept, const EventKey& key)
-    {
-        auto t = kept->find(key);
-        if (t == kept->end())
-            return false;
-        if (--t->second == 0)
-            kept->erase(t);
-        return true;
-    }
-    static void Keep(Kept* kept, const EventKey& key)
-    {
-        ++(*kept)[key];
-        // What came two minutes before the newest is long past meeting.
-        kept->erase(kept->begin(), kept->lower_bound(EventKey{key.ms - 120000, 0, 0, 0, 0}));
-    }
-    struct Device
-    {
-        bool open = false;
-        qint64 firstFeedAt = 0;  // when the feed first carried the device since the session opened
-        qint64 lastTakenAt = 0;
-        qint64 closedAt = 0;
-        Kept taken; // read by the server's session, not met yet
-        Kept fed;   // brought by the feed while that session is open, not met yet
-    };
-    std::mutex m_mutex;
-    QSet<unsigned> m_local;
-    std::map<unsigned, Device> m_devices;
-    std::map<std::pair<qint64, int>, bool> m_remotes; // twin or not, by id and state
-    qint64 m_highestRemote = 0;
-};
 
 // The devices of the local SightEvents (assigned to its row, or to no event server), handed over
 // when they change and again after a failed try; SightEvents keeps them, so that their events are
@@ -374,7 +205,7 @@ struct HandOver
         // own is in no row of the store).
         const qint64 met = twins->HighestRemote();
         feed = std::make_unique<PellEClient>();
-        feed->onEvent = [s, t = twins](const QJsonObject& e) { Take(s, e, t.get(), true); };
+        feed->onEvent = [s, t = twins](const QJsonObject& e) { Take(s, e, t.get(), true, true); };
         if (!feed->Connect(QStringLiteral("127.0.0.1"), port, 500) ||
             feed->Subscribe(QStringLiteral("management server")) != 0) {
             feed.reset();
@@ -412,20 +243,26 @@ struct HandOver
             if (reply.value(QStringLiteral("rc")).toInt(-1) != 0)
                 return;
             const QJsonArray events = reply.value(QStringLiteral("events")).toArray();
+            // The ids above it SightEvents read in its present run (all of them when it does not
+            // say).
+            const qint64 runAfter = reply.value(QStringLiteral("runAfter")).toVariant().toLongLong();
             for (const QJsonValue& v : events) {
                 QJsonObject e = v.toObject();
-                after = qMax(after, e.value(QStringLiteral("id")).toVariant().toLongLong());
+                const qint64 id = e.value(QStringLiteral("id")).toVariant().toLongLong();
+                const bool fresh = id > runAfter;
+                after = qMax(after, id);
                 const qint64 ended = e.value(QStringLiteral("timee")).toVariant().toLongLong();
                 if (e.value(QStringLiteral("code")).toInt() != 1) {
-                    Take(s, e, twins);
+                    Take(s, e, twins, false, fresh);
                     continue;
                 }
-                // A lasting event that ended since: its start, then its end.
-                Take(s, e, twins);
+                // A lasting event that ended since: its start, then its end (which may have been
+                // read in this run though its row is of an earlier one).
+                Take(s, e, twins, false, fresh);
                 if (ended > 0) {
                     e.insert(QStringLiteral("code"), 0);
                     e.remove(QStringLiteral("picture"));
-                    Take(s, e, twins);
+                    Take(s, e, twins, false, true);
                 }
             }
             if (events.size() < pageSize)
@@ -435,7 +272,7 @@ struct HandOver
 
     // An event SightEvents read, raised here as one read from the device, unless the server
     // read it itself.
-    static void Take(DornEventService* s, const QJsonObject& in, Twins* twins, bool live = false)
+    static void Take(DornEventService* s, const QJsonObject& in, Twins* twins, bool live = false, bool fresh = false)
     {
         const unsigned devId = in.value(QStringLiteral("devid")).toVariant().toUInt();
         const qint64 remote = in.value(QStringLiteral("id")).toVariant().toLongLong();
@@ -445,7 +282,7 @@ struct HandOver
         key.source = in.value(QStringLiteral("srcid")).toInt();
         key.channel = in.value(QStringLiteral("chnid")).toInt();
         key.ms = in.value(key.state == 1 ? QStringLiteral("times") : QStringLiteral("timee")).toVariant().toLongLong();
-        if (twins && twins->Twin(devId, remote, key, live, QDateTime::currentMSecsSinceEpoch()))
+        if (twins && twins->Twin(devId, remote, key, live, fresh, QDateTime::currentMSecsSinceEpoch()))
             return;
         auto event = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
         event->SetDevID(devId);

@@ -699,6 +699,8 @@ QJsonObject PellEServiceImpl::Handle(Connection& c, const QJsonObject& request)
         const int code = m_store.EventsAfter(request.value(QStringLiteral("after")).toVariant().toLongLong(), limit, &events);
         QJsonObject reply = rc(code);
         reply.insert(QStringLiteral("events"), events);
+        // Those above it were read from the devices since this service started.
+        reply.insert(QStringLiteral("runAfter"), m_store.RunAfter());
         return reply;
     }
     if (op == QLatin1String("count")) {

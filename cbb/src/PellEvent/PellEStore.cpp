@@ -158,6 +158,17 @@ bool PellEStore::Open()
             if (!hasEnabled && !Exec(db, QStringLiteral("ALTER TABLE devices ADD COLUMN enabled INTEGER DEFAULT 1")))
                 return -1;
         }
+        // Ids are never given twice (AUTOINCREMENT): what this run stores lies above both the
+        // highest row kept and the highest ever given.
+        {
+            QSqlQuery highest(db);
+            qint64 after = 0;
+            if (highest.exec(QStringLiteral("SELECT MAX(id) FROM events")) && highest.next())
+                after = highest.value(0).toLongLong();
+            if (highest.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'events'")) && highest.next())
+                after = qMax(after, highest.value(0).toLongLong());
+            m_runAfter = after;
+        }
         std::vector<Device> devices;
         QSqlQuery q(db);
         q.prepare(QStringLiteral("SELECT id, name, address, port, user, secret, type, channels, enabled FROM devices ORDER BY id"));

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -64,6 +65,9 @@ public:
     // them ("id", "devid", "event", "code", "srcid", "chnid", "times", "timee", "picture" when
     // one is kept); 0, or -1.
     int EventsAfter(qint64 after, int limit, QJsonArray* out);
+    // The highest event id the store held when it was opened: every event stored since (read
+    // from the devices in this run of the service) has a higher one.
+    qint64 RunAfter() const { return m_runAfter.load(); }
     // The picture of an event (empty when none).
     QByteArray Picture(qint64 eventId, qint64 timeMs) const;
     QString PictureFolder() const { return m_picFolder; }
@@ -96,6 +100,7 @@ private:
     std::thread m_checkpoints;
     std::condition_variable m_checkpointWake;
     qint64 m_stored = 0;
+    std::atomic<qint64> m_runAfter{0};
     qint64 m_nextTrim = 0;
     // Lasting events (device, code, source) -> the id of the row their end updates.
     std::map<QString, qint64> m_open;

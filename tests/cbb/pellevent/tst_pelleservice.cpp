@@ -384,6 +384,17 @@ private slots:
         const QJsonArray notes = again.Call("notes", {{"event", id}}).value("notes").toArray();
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes[0].toObject().value("note").toString(), QStringLiteral("checked; it's \"fine\""));
+
+        // What it reads back tells the events of this run from those of the last.
+        QCOMPARE(Login(again, {Device(4, "yard", "127.0.0.9", 1)}).value("rc").toInt(-9), 0);
+        QCOMPARE(again.Call("raise", {{"event", Raw(4, 0x2000001, 1, 514)}}).value("rc").toInt(-9), 0);
+        QTRY_COMPARE(again.Call("count").value("count").toInt(), 3);
+        const QJsonObject back = again.Call("events", {{"after", 0}, {"limit", 10}});
+        const QJsonArray rows = back.value("events").toArray();
+        QCOMPARE(rows.size(), 3);
+        const qint64 runAfter = back.value("runAfter").toVariant().toLongLong();
+        QCOMPARE(runAfter, rows[1].toObject().value("id").toVariant().toLongLong());
+        QVERIFY(rows[2].toObject().value("id").toVariant().toLongLong() > runAfter);
     }
 
     void onlyTheNewestRowsStay()
