@@ -5,11 +5,22 @@
 
 #include <cstddef>
 
+// Each entry is built twice on x86-64, for AVX2 and for the baseline, and the loader picks the
+// one the processor runs: twice the vector width, and 32-bit multiplies and clamps the baseline's
+// vectors lack (the colour conversion's arithmetic).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define KEL_INLINE __attribute__((always_inline)) inline
+#else
+#define KEL_VECTOR_CLONES
+#define KEL_INLINE inline
+#endif
+
 namespace {
 // Each KX x KY block of a plane averaged into one element (rounded): dw x dh elements made from
 // the plane's first dw * KX columns and dh * KY rows. sums: dw * KX counters.
 template <int KX, int KY>
-void AverageBlocks(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
+KEL_INLINE void AverageBlocks(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
 {
     static_assert(KX * KY <= 256, "the sums fit 16 bits");
     constexpr int n = KX * KY;
@@ -37,7 +48,7 @@ void AverageBlocks(const uint8_t* src, int srcStride, uint8_t* dst, int dstStrid
 
 } // namespace
 
-void kelmedia::AverageSquare(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
+KEL_VECTOR_CLONES void kelmedia::AverageSquare(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
 {
     if (k == 8)
         AverageBlocks<8, 8>(src, srcStride, dst, dstStride, dw, dh, sums);
@@ -49,7 +60,7 @@ void kelmedia::AverageSquare(int k, const uint8_t* src, int srcStride, uint8_t* 
         AverageBlocks<1, 1>(src, srcStride, dst, dstStride, dw, dh, sums);
 }
 
-void kelmedia::AverageHalfHeight(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
+KEL_VECTOR_CLONES void kelmedia::AverageHalfHeight(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
 {
     if (k == 8)
         AverageBlocks<8, 4>(src, srcStride, dst, dstStride, dw, dh, sums);
@@ -60,7 +71,7 @@ void kelmedia::AverageHalfHeight(int k, const uint8_t* src, int srcStride, uint8
 }
 
 
-void kelmedia::YuvToRgb32(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int cStride, uint8_t* dst,
+KEL_VECTOR_CLONES void kelmedia::YuvToRgb32(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int cStride, uint8_t* dst,
                           int dstStride, int w, int h, bool fullRange)
 {
     // The coefficients of BT.601, as the scaler converts by default, in 16-bit fractions.
