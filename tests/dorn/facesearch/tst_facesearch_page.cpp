@@ -37,6 +37,8 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include "support/QueuedSpy.h"
+#include "support/UiLatency.h"
+#include "smart/face/FaceWork.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -283,6 +285,8 @@ private slots:
     void clipNeedsDownloadRight();
     void pickerPagesAndTicks();
     void pickerWithoutDatabase();
+    void pickerWaitsOffTheUiThread_data();
+    void pickerWaitsOffTheUiThread();
     void pickerFilterName_data();
     void pickerFilterName();
     void detailsKinds_data();
@@ -340,6 +344,7 @@ void TestFaceSearchPage::initTestCase()
 
 void TestFaceSearchPage::cleanupTestCase()
 {
+    QTRY_COMPARE_WITH_TIMEOUT(FaceWork::Running(), 0, 60000);
     if (m_store) {
         DornTest::WaitIdle(h(), 5000);
         CVMSApplication::GetInstance()->SetServerHandle(nullptr);
@@ -645,7 +650,9 @@ void TestFaceSearchPage::databaseSampleFindsThePerson()
     QTimer::singleShot(0, [pictureId] {
         auto* dlg = qobject_cast<FaceSampleSelectDlg*>(QApplication::activeModalWidget());
         QVERIFY(dlg);
+        QTRY_VERIFY(!dlg->Busy());
         dlg->findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+        QTRY_VERIFY(!dlg->Busy());
         auto* list = dlg->findChild<QListWidget*>(QStringLiteral("listWidget"));
         QCOMPARE(list->count(), 10);
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("labelPageNum"))->text(), QStringLiteral("1/5"));
@@ -660,6 +667,7 @@ void TestFaceSearchPage::databaseSampleFindsThePerson()
                 }
             }
             dlg->findChild<QPushButton*>(QStringLiteral("btnNext"))->click();
+            QTRY_VERIFY(!dlg->Busy());
         }
         dlg->OnCancel();
     });
@@ -1066,11 +1074,13 @@ void TestFaceSearchPage::pickerPagesAndTicks()
         dlg.SetDeviceUrl(CKelString(NvrUrl().constData()));
         dlg.SetResultList(&picked);
         dlg.LoadDatabases();
+        QTRY_VERIFY(!dlg.Busy());
         auto* db = dlg.findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"));
         QCOMPARE(db->count(), 2);
         QCOMPARE(db->itemData(1).toUInt(), 7u);
         db->setCurrentIndex(1); // Guests: 25 faces
         dlg.findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+        QTRY_VERIFY(!dlg.Busy());
         auto* list = dlg.findChild<QListWidget*>(QStringLiteral("listWidget"));
         auto* next = dlg.findChild<QPushButton*>(QStringLiteral("btnNext"));
         auto* pre = dlg.findChild<QPushButton*>(QStringLiteral("btnPre"));
@@ -1087,16 +1097,22 @@ void TestFaceSearchPage::pickerPagesAndTicks()
         tile(0)->setCheckState(false);
         tile(5)->setCheckState(true);
         QCOMPARE(picked.size(), 5);
+        // A tick takes the bytes its tile was made of: nothing more is fetched.
         const int fetches = dlg.FetchCount();
+        QCOMPARE(fetches, 10);
         next->click();
+        QTRY_VERIFY(!dlg.Busy());
         next->click();
+        QTRY_VERIFY(!dlg.Busy());
         QCOMPARE(label->text(), QStringLiteral("3/3"));
         QCOMPARE(list->count(), 5);
         QVERIFY(!next->isEnabled());
         const int afterForward = dlg.FetchCount();
         QVERIFY(afterForward > fetches);
         pre->click();
+        QVERIFY(!dlg.Busy());
         pre->click();
+        QVERIFY(!dlg.Busy());
         QCOMPARE(dlg.FetchCount(), afterForward);
         QVERIFY(!pre->isEnabled());
         // Ticks come back on the first page.
@@ -1112,7 +1128,9 @@ void TestFaceSearchPage::pickerPagesAndTicks()
     dlg.SetDeviceUrl(CKelString(NvrUrl().constData()));
     dlg.SetResultList(&picked);
     dlg.LoadDatabases();
+    QTRY_VERIFY(!dlg.Busy());
     dlg.findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+    QTRY_VERIFY(!dlg.Busy());
     auto* list = dlg.findChild<QListWidget*>(QStringLiteral("listWidget"));
     qobject_cast<pictureWidget*>(list->itemWidget(list->item(0)))->setCheckState(true);
     QCOMPARE(picked.size(), 1);
@@ -1128,8 +1146,94 @@ void TestFaceSearchPage::pickerWithoutDatabase()
     dlg.SetDeviceUrl(CKelString(url.constData()));
     dlg.SetResultList(&picked);
     dlg.LoadDatabases();
+    QTRY_VERIFY(!dlg.Busy());
     // The IPC has no face database ability: its answer fails and the picker keeps nothing.
     QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"))->count(), 0);
+}
+
+// The picker on a recorder that stopped answering: the UI thread goes on while the device holds
+// the request, the picture area is busy and asks nothing more, and the answer shows once it
+// comes; a picker closed meanwhile goes at once.
+void TestFaceSearchPage::pickerWaitsOffTheUiThread_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("close");
+    QTest::newRow("databases") << "databases" << false;
+    QTest::newRow("picture list") << "list" << false;
+    QTest::newRow("page pictures") << "page" << false;
+    QTest::newRow("closed while the list is awaited") << "list" << true;
+}
+
+void TestFaceSearchPage::pickerWaitsOffTheUiThread()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, close);
+    const QByteArray path = step == "databases" ? "/cgi-bin/session" : "/cgi-bin/facedb";
+    auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false); });
+    QList<FaceSampleEntry*> picked;
+    auto freePicked = qScopeGuard([&] { qDeleteAll(picked); });
+    auto dlg = std::make_unique<FaceSampleSelectDlg>();
+    dlg->SetDeviceUrl(CKelString(NvrUrl().constData()));
+    dlg->SetResultList(&picked);
+    auto* db = dlg->findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"));
+    auto* search = dlg->findChild<QPushButton*>(QStringLiteral("btnSearch"));
+    auto* next = dlg->findChild<QPushButton*>(QStringLiteral("btnNext"));
+    auto* list = dlg->findChild<QListWidget*>(QStringLiteral("listWidget"));
+    auto* label = dlg->findChild<QLabel*>(QStringLiteral("labelPageNum"));
+    if (step != "databases") {
+        dlg->LoadDatabases();
+        QTRY_VERIFY(!dlg->Busy());
+        QCOMPARE(db->count(), 2);
+    }
+    if (step == "page") {
+        search->click();
+        QTRY_VERIFY(!dlg->Busy());
+        QCOMPARE(label->text(), QStringLiteral("1/5"));
+    }
+    QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, true));
+    UiLatencyProbe probe;
+    probe.Start();
+    if (step == "databases")
+        dlg->LoadDatabases();
+    else if (step == "list")
+        search->click();
+    else
+        next->click();
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(m_nvr.address, m_nvr.port) > 0, 30000);
+    qint64 worst = probe.Stop();
+    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    QVERIFY(dlg->Busy());
+    QVERIFY(!search->isEnabled() && !next->isEnabled());
+    if (close) {
+        probe.Start();
+        dlg.reset();
+        worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("closing held the UI thread %1 ms").arg(worst)));
+        QVERIFY(FaceWork::Running() > 0);
+        release.dismiss();
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false));
+        QTRY_COMPARE_WITH_TIMEOUT(FaceWork::Running(), 0, 30000);
+        QVERIFY(picked.isEmpty());
+        return;
+    }
+    // Nothing of the answer shows before it comes.
+    if (step == "databases")
+        QCOMPARE(db->count(), 0);
+    else if (step == "list")
+        QCOMPARE(list->count(), 0);
+    else
+        QCOMPARE(label->text(), QStringLiteral("1/5"));
+    release.dismiss();
+    QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg->Busy(), 30000);
+    if (step == "databases") {
+        QCOMPARE(db->count(), 2);
+        QVERIFY(search->isEnabled());
+    } else {
+        QCOMPARE(list->count(), 10);
+        QCOMPARE(label->text(), step == "list" ? QStringLiteral("1/5") : QStringLiteral("2/5"));
+        QVERIFY(next->isEnabled());
+    }
 }
 
 void TestFaceSearchPage::pickerFilterName_data()
@@ -1457,7 +1561,9 @@ void TestFaceSearchPage::screenshots()
         dlg.SetResultList(&picked);
         dlg.LoadDatabases();
         dlg.show();
+        QTRY_VERIFY(!dlg.Busy());
         dlg.findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+        QTRY_VERIFY(!dlg.Busy());
         auto* list = dlg.findChild<QListWidget*>(QStringLiteral("listWidget"));
         QVERIFY(list->count() > 1);
         qobject_cast<pictureWidget*>(list->itemWidget(list->item(1)))->setCheckState(true);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -120,25 +121,55 @@ FaceSampleSelectDlg::FaceSampleSelectDlg(QWidget* parent) : INFRA::FrameLessDial
 
 FaceSampleSelectDlg::~FaceSampleSelectDlg()
 {
+    // Exchanges still running keep the connection until they end; their answers are dropped.
     ReleaseList();
     qDeleteAll(m_cache);
     m_cache.clear();
-    CloseConnection();
-}
-
-void FaceSampleSelectDlg::CloseConnection()
-{
-    if (m_connection)
-        KelFaceSearchDelete(m_connection);
-    m_connection = nullptr;
 }
 
 void FaceSampleSelectDlg::ReleaseList()
 {
-    std::free(m_pictures);
-    m_pictures = nullptr;
+    m_pictures.clear();
     m_count = 0;
 }
+
+void FaceSampleSelectDlg::SetWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    m_search->setEnabled(!waiting);
+    m_database->setEnabled(!waiting);
+    if (waiting) {
+        m_pre->setEnabled(false);
+        m_next->setEnabled(false);
+        if (!m_busy)
+            m_busy = INFRA::BusyLoading::animate(m_list);
+    } else if (m_busy) {
+        m_busy->stop();
+    }
+}
+
+namespace {
+
+struct DatabaseAnswer
+{
+    int code = -1;
+    FaceDatabaseList list{};
+};
+
+struct PictureListAnswer
+{
+    int code = -1;
+    QVector<FaceDbPicture> pictures;
+};
+
+struct FetchedPicture
+{
+    unsigned id = 0;
+    QByteArray bytes; // empty: the device gave none
+    QImage tile;      // decoded and cut to the tile's size
+};
+
+} // namespace
 
 void FaceSampleSelectDlg::LoadDatabases()
 {
@@ -156,34 +187,48 @@ void FaceSampleSelectDlg::LoadDatabases()
     m_list->setViewMode(QListView::IconMode);
     m_list->setMovement(QListView::Static);
     m_list->setSpacing(6);
-    m_pre->setEnabled(false);
-    m_next->setEnabled(false);
 
-    CloseConnection();
-    if (KelFaceSearchCreate(&m_connection, m_url.GetBuffer()) != 0) {
-        m_connection = nullptr;
-        return;
-    }
-    FaceDatabaseList list;
-    std::memset(&list, 0, sizeof list);
-    if (KelFaceSearchDatabaseSearch(m_connection, &list) != 0) {
-        CloseConnection();
-        return;
-    }
-    // The record holds four databases; a larger count is not read beyond it.
-    const unsigned count = qMin(list.count, 4u);
-    if (count > 0) {
-        m_database->clear();
-        for (unsigned i = 0; i < count; ++i)
-            m_database->addItem(QString::fromUtf8(list.databases[i].name, int(strnlen(list.databases[i].name, 36))),
-                                list.databases[i].id);
-        m_database->setCurrentIndex(0);
-    } else {
-        CloseConnection();
-        m_list->hide();
-        m_none->show();
-        INFRA::NotifierManager::instance()->notify(QString(), tr("K8319_NoFaceDatabase"), 0, QStringLiteral("#"));
-    }
+    const int generation = ++m_generation;
+    auto session = std::make_shared<FaceSearchSession>();
+    m_session.reset();
+    const QByteArray url(m_url.GetBuffer());
+    SetWaiting(true);
+    FaceWork::Run<DatabaseAnswer>(
+        this,
+        [session, url] {
+            DatabaseAnswer answer;
+            std::lock_guard<std::mutex> lock(session->Lock());
+            answer.code = session->Open(url);
+            if (answer.code == 0)
+                answer.code = KelFaceSearchDatabaseSearch(session->Handle(), &answer.list);
+            return answer;
+        },
+        [this, generation, session](const DatabaseAnswer& answer) {
+            if (generation != m_generation)
+                return;
+            SetWaiting(false);
+            m_pre->setEnabled(false);
+            m_next->setEnabled(false);
+            if (answer.code != 0) {
+                qCDebug(lcFaceSearch, "face databases not read: %d", answer.code);
+                return;
+            }
+            // The record holds four databases; a larger count is not read beyond it.
+            const unsigned count = qMin(answer.list.count, 4u);
+            if (count == 0) {
+                m_list->hide();
+                m_none->show();
+                INFRA::NotifierManager::instance()->notify(QString(), tr("K8319_NoFaceDatabase"), 0, QStringLiteral("#"));
+                return;
+            }
+            m_session = session;
+            m_database->clear();
+            for (unsigned i = 0; i < count; ++i)
+                m_database->addItem(
+                    QString::fromUtf8(answer.list.databases[i].name, int(strnlen(answer.list.databases[i].name, 36))),
+                    answer.list.databases[i].id);
+            m_database->setCurrentIndex(0);
+        });
 }
 
 void FaceSampleSelectDlg::OnComboBoxTypeChange(int)
@@ -193,21 +238,13 @@ void FaceSampleSelectDlg::OnComboBoxTypeChange(int)
 
 void FaceSampleSelectDlg::OnPictureSearch()
 {
-    QPointer<INFRA::BusyLoading> busy = INFRA::BusyLoading::animate(this);
-    auto stop = [&busy] {
-        if (busy)
-            busy->stop();
-    };
-    if (!m_connection) {
-        stop();
+    if (m_waiting || !m_session)
         return;
-    }
     FacePictureFilter filter;
     std::memset(&filter, 0, sizeof filter);
     if (m_type->currentData().toInt() == 3) {
         const QString name = m_name->text();
         if (name.isEmpty()) {
-            stop();
             INFRA::MessageBox::Warning(this, QString(), tr("K8320_MsgNameEmpy"), QMessageBox::Ok);
             return;
         }
@@ -220,69 +257,127 @@ void FaceSampleSelectDlg::OnPictureSearch()
     ReleaseList();
     qDeleteAll(m_cache);
     m_cache.clear();
+    m_bytes.clear();
     m_page = 0;
     m_pageCount = 0;
-    uint32_t count = 0;
-    FaceDbPicture* pictures = nullptr;
-    if (KelFaceSearchDatabasePictureListSearch(m_connection, mask, &filter, &pictures, &count) != 0) {
-        stop();
-        return;
-    }
-    m_pictures = pictures;
-    m_count = count;
-    stop();
-    if (count == 0) {
-        m_pageNum->setText(QStringLiteral("0/0"));
-        INFRA::MessageBox::Warning(this, QString(), tr("K8321_NoMatchData"), QMessageBox::Ok);
-        return;
-    }
-    m_pageCount = int(count / PageSize) + (count % PageSize ? 1 : 0);
-    ShowPicturePage();
-    m_pre->setEnabled(false);
-    m_next->setEnabled(count > unsigned(PageSize));
-}
-
-bool FaceSampleSelectDlg::Fetch(unsigned id, unsigned char** data, unsigned* length)
-{
-    ++m_fetches;
-    uint8_t* bytes = nullptr;
-    uint32_t n = 0;
-    if (!m_connection || KelFaceSearchDatabaseGetPicture(m_connection, id, &bytes, &n) != 0)
-        return false;
-    *data = bytes;
-    *length = n;
-    return true;
+    m_pageNum->setText(QStringLiteral("0/0"));
+    const int generation = ++m_generation;
+    const FaceSearchSessionPtr session = m_session;
+    SetWaiting(true);
+    FaceWork::Run<PictureListAnswer>(
+        this,
+        [session, mask, filter] {
+            PictureListAnswer answer;
+            uint32_t count = 0;
+            FaceDbPicture* pictures = nullptr;
+            std::lock_guard<std::mutex> lock(session->Lock());
+            answer.code = KelFaceSearchDatabasePictureListSearch(session->Handle(), mask, &filter, &pictures, &count);
+            if (answer.code == 0 && pictures)
+                answer.pictures = QVector<FaceDbPicture>(pictures, pictures + count);
+            std::free(pictures);
+            return answer;
+        },
+        [this, generation](const PictureListAnswer& answer) {
+            if (generation != m_generation)
+                return;
+            SetWaiting(false);
+            if (answer.code != 0) {
+                qCDebug(lcFaceSearch, "face database pictures not listed: %d", answer.code);
+                return;
+            }
+            m_pictures = answer.pictures;
+            m_count = unsigned(m_pictures.size());
+            if (m_count == 0) {
+                INFRA::MessageBox::Warning(this, QString(), tr("K8321_NoMatchData"), QMessageBox::Ok);
+                return;
+            }
+            m_pageCount = int(m_count / PageSize) + (m_count % PageSize ? 1 : 0);
+            ShowPicturePage();
+        });
 }
 
 void FaceSampleSelectDlg::ShowPicturePage()
+{
+    QVector<unsigned> missing;
+    const unsigned end = qMin(unsigned(m_page * PageSize + PageSize), m_count);
+    for (unsigned r = unsigned(m_page * PageSize); r < end; ++r) {
+        const unsigned id = m_pictures[int(r)].pictureId;
+        const bool cached = std::any_of(m_cache.cbegin(), m_cache.cend(), [id](pictureWidget* t) { return t->picId() == int(id); });
+        if (!cached && !missing.contains(id))
+            missing.append(id);
+    }
+    if (missing.isEmpty() || !m_session) {
+        BuildPage();
+        return;
+    }
+    m_fetches += missing.size();
+    const int generation = ++m_generation;
+    const FaceSearchSessionPtr session = m_session;
+    SetWaiting(true);
+    FaceWork::Run<QVector<FetchedPicture>>(
+        this,
+        [session, missing] {
+            QVector<FetchedPicture> fetched;
+            for (unsigned id : missing) {
+                FetchedPicture f;
+                f.id = id;
+                uint8_t* bytes = nullptr;
+                uint32_t n = 0;
+                int rc = 0;
+                {
+                    std::lock_guard<std::mutex> lock(session->Lock());
+                    rc = KelFaceSearchDatabaseGetPicture(session->Handle(), id, &bytes, &n);
+                }
+                if (rc == 0 && bytes) {
+                    f.bytes = QByteArray(reinterpret_cast<const char*>(bytes), int(n));
+                    f.tile = QImage::fromData(f.bytes);
+                    if (f.tile.width() > 135 || f.tile.height() > 160)
+                        f.tile = f.tile.scaled(135, 160, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                }
+                std::free(bytes);
+                fetched.append(f);
+            }
+            return fetched;
+        },
+        [this, generation](const QVector<FetchedPicture>& fetched) {
+            if (generation != m_generation)
+                return;
+            SetWaiting(false);
+            for (const FetchedPicture& f : fetched) {
+                if (f.bytes.isEmpty())
+                    continue; // a picture the device did not give shows no tile
+                const FaceDbPicture* record = nullptr;
+                for (const FaceDbPicture& p : qAsConst(m_pictures))
+                    if (p.pictureId == f.id)
+                        record = &p;
+                if (!record)
+                    continue;
+                auto* cached = new pictureWidget(this);
+                cached->hide();
+                cached->setPixmap(QPixmap::fromImage(f.tile));
+                cached->setInfo(QString::fromUtf8(record->name, int(strnlen(record->name, sizeof record->name))));
+                cached->select(true);
+                cached->setPicId(int(record->pictureId));
+                m_cache.append(cached);
+                m_bytes.insert(f.id, f.bytes);
+            }
+            BuildPage();
+        });
+}
+
+void FaceSampleSelectDlg::BuildPage()
 {
     m_pageNum->setText(QStringLiteral("%1/%2").arg(m_page + 1).arg(m_pageCount));
     m_list->clear();
     const unsigned end = qMin(unsigned(m_page * PageSize + PageSize), m_count);
     for (unsigned r = unsigned(m_page * PageSize); r < end; ++r) {
-        const FaceDbPicture& record = m_pictures[r];
+        const FaceDbPicture& record = m_pictures[int(r)];
         pictureWidget* cached = nullptr;
         for (pictureWidget* tile : m_cache)
             if (tile->picId() == int(record.pictureId))
                 cached = tile;
-        if (!cached) {
-            unsigned char* data = nullptr;
-            unsigned length = 0;
-            if (!Fetch(record.pictureId, &data, &length))
-                continue;
-            QPixmap pixmap;
-            pixmap.loadFromData(data, length);
-            std::free(data);
-            if (pixmap.width() > 135 || pixmap.height() > 160)
-                pixmap = pixmap.scaled(135, 160, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            cached = new pictureWidget(this);
-            cached->hide();
-            cached->setPixmap(pixmap);
-            cached->setInfo(QString::fromUtf8(record.name, int(strnlen(record.name, sizeof record.name))));
-            cached->select(true);
-            cached->setPicId(int(record.pictureId));
-            m_cache.append(cached);
-        }
+        if (!cached)
+            continue;
         auto* item = new QListWidgetItem(m_list);
         item->setSizeHint(QSize(135, 200));
         auto* tile = new pictureWidget;
@@ -297,22 +392,24 @@ void FaceSampleSelectDlg::ShowPicturePage()
         m_list->setItemWidget(item, tile);
         connect(tile, &pictureWidget::checkState, this, &FaceSampleSelectDlg::onCheckState);
     }
+    m_pre->setEnabled(m_page > 0);
+    m_next->setEnabled(unsigned(m_page * PageSize + PageSize) < m_count);
 }
 
 void FaceSampleSelectDlg::OnNext()
 {
+    if (m_waiting || unsigned(m_page * PageSize + PageSize) >= m_count)
+        return;
     ++m_page;
     ShowPicturePage();
-    m_next->setEnabled(unsigned(m_page * PageSize + PageSize) < m_count);
-    m_pre->setEnabled(true);
 }
 
 void FaceSampleSelectDlg::OnPre()
 {
+    if (m_waiting || m_page == 0)
+        return;
     --m_page;
     ShowPicturePage();
-    m_pre->setEnabled(m_page != 0);
-    m_next->setEnabled(true);
 }
 
 void FaceSampleSelectDlg::onCheckState(int picId, int state, QPixmap* pixmap, pictureWidget* widget)
@@ -332,10 +429,15 @@ void FaceSampleSelectDlg::onCheckState(int picId, int state, QPixmap* pixmap, pi
         entry->index = unsigned(picId);
         if (pixmap)
             entry->thumbnail = *pixmap;
-        if (!Fetch(unsigned(picId), &entry->data, &entry->length)) {
+        // The bytes the tile was made of: no second trip to the device.
+        const QByteArray bytes = m_bytes.value(unsigned(picId));
+        entry->data = bytes.isEmpty() ? nullptr : static_cast<unsigned char*>(std::malloc(size_t(bytes.size())));
+        if (!entry->data) {
             delete entry;
             return;
         }
+        std::memcpy(entry->data, bytes.constData(), size_t(bytes.size()));
+        entry->length = unsigned(bytes.size());
         m_results->append(entry);
     } else if (state == 0) {
         for (int i = m_results->size() - 1; i >= 0; --i) {

@@ -1,13 +1,21 @@
 #pragma once
 
+#include "smart/face/FaceWork.h"
+
 #include <KelBase/CKelString.h>
+#include <KelNetSDK/KelFaceSearch.h>
 #include <SightInfra/FrameLessDialog.h>
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
+#include <QVector>
 
-struct FaceDbPicture;
+namespace INFRA {
+class BusyLoading;
+}
 class LineEditByLimit;
 class QComboBox;
 class QLabel;
@@ -30,7 +38,11 @@ struct FaceSampleEntry
     QImage image;
 };
 
-// Picks up to five faces of a device's face database as samples of a face search.
+// Picks up to five faces of a device's face database as samples of a face search. The device is
+// asked on workers: the databases when the dialog loads, the picture list at a search, a page's
+// pictures when it is first shown (a ticked face takes the bytes its tile was made of). While an
+// answer is awaited the picture area is busy and the controls that would ask again are off; an
+// answer to a request since replaced is dropped.
 class FaceSampleSelectDlg : public INFRA::FrameLessDialog
 {
     Q_OBJECT
@@ -44,6 +56,8 @@ public:
 
     // Pictures fetched from the device so far (tests count fetches).
     int FetchCount() const { return m_fetches; }
+    // True while an answer of the device is awaited.
+    bool Busy() const { return m_waiting; }
     // A name as the picture filter carries it: at most 62 bytes of UTF-8, cut between characters.
     static QByteArray FilterName(const QString& name);
 
@@ -57,10 +71,11 @@ public slots:
     void OnCancel() override;
 
 private:
+    // Shows page m_page: its pictures not fetched yet are fetched first.
     void ShowPicturePage();
-    void CloseConnection();
+    void BuildPage();
     void ReleaseList();
-    bool Fetch(unsigned id, unsigned char** data, unsigned* length);
+    void SetWaiting(bool waiting);
 
     QComboBox* m_database = nullptr;
     QComboBox* m_type = nullptr;
@@ -74,9 +89,14 @@ private:
 
     CKelString m_url;
     QList<FaceSampleEntry*>* m_results = nullptr;
-    void* m_connection = nullptr;
-    FaceDbPicture* m_pictures = nullptr;
+    FaceSearchSessionPtr m_session;
+    QVector<FaceDbPicture> m_pictures;
     unsigned m_count = 0;
+    // The JPEG of each picture shown so far, by picture id.
+    QHash<unsigned, QByteArray> m_bytes;
+    QPointer<INFRA::BusyLoading> m_busy;
+    bool m_waiting = false;
+    int m_generation = 0;
     int m_page = 0;
     int m_pageCount = 0;
     QList<pictureWidget*> m_cache;
