@@ -292,6 +292,8 @@ private slots:
     void detailsKinds_data();
     void detailsKinds();
     void detailsAddsFace();
+    void detailsWaitOffTheUiThread_data();
+    void detailsWaitOffTheUiThread();
     void columnToggleShowsItsArrow();
     void playControlsShowTheirPictures();
     void exportProgressReadsInEnglish();
@@ -1301,6 +1303,7 @@ void TestFaceSearchPage::detailsKinds()
         dlg.ShowFace(&info);
         QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("labelAgeData"))->text(), QString::fromLatin1(a.key));
     }
+    QTRY_VERIFY(!dlg.Busy());
     QCOMPARE(dlg.DisplayKind(), kind);
     QCOMPARE(dlg.size(), size);
     if (scene) {
@@ -1484,6 +1487,8 @@ void TestFaceSearchPage::detailsAddsFace()
         const int before = DatabasePictures(db).size();
         FacePictureDisplay dlg;
         dlg.ShowFace(&info);
+        QTRY_VERIFY(!dlg.Busy());
+        QVERIFY(dlg.IsConnected());
         auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"));
         combo->setCurrentIndex(combo->findData(db));
         dlg.findChild<LineEditByLimit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Added %1").arg(db));
@@ -1498,12 +1503,90 @@ void TestFaceSearchPage::detailsAddsFace()
     // The device refuses (no such database any more): the dialog ends with 0.
     FacePictureDisplay dlg;
     dlg.ShowFace(&info);
+    QTRY_VERIFY(!dlg.Busy());
     auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"));
     combo->setItemData(combo->currentIndex(), 99);
     dlg.findChild<LineEditByLimit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Nobody"));
     QTimer::singleShot(0, &dlg, [&dlg] { dlg.findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); });
     QCOMPARE(dlg.exec(), 0);
     QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K6404_OperationFail"));
+}
+
+// The details on a recorder that stopped answering: the UI thread goes on while the device holds
+// the database list or the store, the database part is off meanwhile, and the answer shows once
+// it comes; details closed meanwhile go at once.
+void TestFaceSearchPage::detailsWaitOffTheUiThread_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("close");
+    QTest::newRow("databases") << "databases" << false;
+    QTest::newRow("store") << "store" << false;
+    QTest::newRow("closed while the store is awaited") << "store" << true;
+}
+
+void TestFaceSearchPage::detailsWaitOffTheUiThread()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, close);
+    const QByteArray path = step == "databases" ? "/cgi-bin/session" : "/cgi-bin/facedb";
+    auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false); });
+    const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 6));
+    auto face = KelRefPtr<CPacket>::Adopt(new CPacket(jpeg.constData(), jpeg.size()));
+    FaceSnapshotInfo info;
+    info.face = face.Get();
+    info.deviceId = m_nvrId;
+    std::strcpy(info.deviceAddress, NvrUrl().constData());
+    const int before = DatabasePictures(3).size();
+    auto dlg = std::make_unique<FacePictureDisplay>();
+    auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"));
+    auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("btnOk"));
+    QSignalSpy finished(dlg.get(), &QDialog::finished);
+    if (step == "store") {
+        dlg->ShowFace(&info);
+        QTRY_VERIFY(!dlg->Busy());
+        combo->setCurrentIndex(combo->findData(3));
+        dlg->findChild<LineEditByLimit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Held"));
+    }
+    QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, true));
+    UiLatencyProbe probe;
+    probe.Start();
+    if (step == "databases")
+        dlg->ShowFace(&info);
+    else
+        ok->click();
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(m_nvr.address, m_nvr.port) > 0, 30000);
+    qint64 worst = probe.Stop();
+    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    QVERIFY(dlg->Busy());
+    QVERIFY(!ok->isEnabled() && !combo->isEnabled());
+    QCOMPARE(finished.count(), 0);
+    if (close) {
+        probe.Start();
+        dlg.reset();
+        worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("closing held the UI thread %1 ms").arg(worst)));
+        release.dismiss();
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false));
+        QTRY_COMPARE_WITH_TIMEOUT(FaceWork::Running(), 0, 30000);
+        // The store the device got goes on; only its answer has no dialog left to show.
+        QCOMPARE(DatabasePictures(3).size(), before + 1);
+        return;
+    }
+    if (step == "databases")
+        QCOMPARE(combo->count(), 0);
+    release.dismiss();
+    QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg->Busy(), 30000);
+    if (step == "databases") {
+        QCOMPARE(combo->count(), 2);
+        QVERIFY(ok->isEnabled());
+    } else {
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), 1);
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K6403_OperationSuccess"));
+        QCOMPARE(DatabasePictures(3).size(), before + 1);
+        QVERIFY(!dlg->IsConnected());
+    }
 }
 
 void TestFaceSearchPage::screenshots()
@@ -1602,6 +1685,7 @@ void TestFaceSearchPage::screenshots()
     dlg.ShowFace(&info);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTRY_VERIFY(!dlg.Busy());
     shoot(&dlg, QStringLiteral("facesearch-details.png"));
 }
 

@@ -194,23 +194,45 @@ FacePictureDisplay::~FacePictureDisplay()
     Close();
 }
 
-bool FacePictureDisplay::Open()
+FaceSearchSessionPtr FacePictureDisplay::Session()
 {
-    if (m_connection)
-        return true;
-    if (m_url.IsEmpty())
-        return false;
-    if (KelFaceSearchCreate(&m_connection, m_url.GetBuffer()) != 0)
-        m_connection = nullptr;
-    return m_connection != nullptr;
+    const QByteArray url(m_url.GetBuffer());
+    if (!m_session || m_sessionUrl != url) {
+        m_session = std::make_shared<FaceSearchSession>();
+        m_sessionUrl = url;
+        m_connected = false;
+    }
+    return m_session;
 }
 
 void FacePictureDisplay::Close()
 {
-    if (m_connection)
-        KelFaceSearchDelete(m_connection);
-    m_connection = nullptr;
+    // An exchange still running keeps the connection until it ends.
+    m_session.reset();
+    m_sessionUrl.clear();
+    m_connected = false;
 }
+
+void FacePictureDisplay::SetWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    m_comboDatabase->setEnabled(!waiting);
+    m_btnAddDatabase->setEnabled(!waiting);
+    if (waiting)
+        m_btnOk->setEnabled(false);
+}
+
+namespace {
+
+struct DatabaseAnswer
+{
+    int open = -1;   // the connection's code
+    int code = -1;   // the request's code
+    int added = 0;   // the add's code (when one was asked)
+    FaceDatabaseList list{};
+};
+
+} // namespace
 
 void FacePictureDisplay::ApplyKind(int kind)
 {
@@ -304,14 +326,8 @@ void FacePictureDisplay::ShowFace(FaceSnapshotInfo* info)
         DrawScene(info->scene, info->faceRect);
         m_scenePath = info->scenePath;
     }
-    if (database) {
+    if (database)
         ListDatabases();
-        const bool none = m_comboDatabase->count() == 0;
-        m_labelNewDatabase->setVisible(none);
-        m_newDatabase->setVisible(none);
-        m_btnAddDatabase->setVisible(none);
-        m_btnOk->setEnabled(!none);
-    }
 }
 
 void FacePictureDisplay::DrawScene(const CPacket* scene, const QRect& rect)
@@ -342,72 +358,127 @@ void FacePictureDisplay::DrawScene(const CPacket* scene, const QRect& rect)
     m_labelBigPicture->setPixmap(drawn);
 }
 
-void FacePictureDisplay::ListDatabases()
+void FacePictureDisplay::ListDatabases(bool added)
 {
+    // The list from before is not offered while the device is asked again.
     m_comboDatabase->clear();
-    if (!Open())
+    const int generation = ++m_generation;
+    const FaceSearchSessionPtr session = Session();
+    const QByteArray url = m_sessionUrl;
+    const QByteArray name = added ? m_newDatabase->text().toUtf8() : QByteArray();
+    if (url.isEmpty() || (added && name.isEmpty())) {
+        if (added)
+            INFRA::MessageBox::Warning(this, tr("K4602_LbTitle"), tr("K6404_OperationFail"), QMessageBox::Ok);
         return;
-    FaceDatabaseList list;
-    std::memset(&list, 0, sizeof list);
-    if (KelFaceSearchDatabaseSearch(m_connection, &list) != 0)
-        return;
-    // The device's own ids travel as item data: a device need not number its databases from 0.
-    for (unsigned i = 0; i < qMin(list.count, 4u); ++i)
-        m_comboDatabase->addItem(QString::fromUtf8(list.databases[i].name, int(strnlen(list.databases[i].name, 36))),
-                                 list.databases[i].id);
+    }
+    SetWaiting(true);
+    FaceWork::Run<DatabaseAnswer>(
+        this,
+        [session, url, name, added] {
+            DatabaseAnswer answer;
+            std::lock_guard<std::mutex> lock(session->Lock());
+            answer.open = session->Open(url);
+            if (answer.open != 0)
+                return answer;
+            if (added) {
+                answer.added = KelFaceSearchDatabaseAdd(session->Handle(), name.constData(), 0);
+                if (answer.added != 0)
+                    return answer;
+            }
+            answer.code = KelFaceSearchDatabaseSearch(session->Handle(), &answer.list);
+            return answer;
+        },
+        [this, generation, added](const DatabaseAnswer& answer) {
+            if (generation != m_generation)
+                return;
+            SetWaiting(false);
+            m_connected = answer.open == 0;
+            if (answer.code == 0) {
+                // The device's own ids travel as item data: a device need not number its
+                // databases from 0.
+                for (unsigned i = 0; i < qMin(answer.list.count, 4u); ++i)
+                    m_comboDatabase->addItem(
+                        QString::fromUtf8(answer.list.databases[i].name, int(strnlen(answer.list.databases[i].name, 36))),
+                        answer.list.databases[i].id);
+            }
+            const bool ok = answer.open == 0 && answer.added == 0 && answer.code == 0;
+            if (added)
+                INFRA::MessageBox::Warning(this, tr("K4602_LbTitle"), ok ? tr("K6403_OperationSuccess") : tr("K6404_OperationFail"),
+                                           QMessageBox::Ok);
+            const bool none = m_comboDatabase->count() == 0;
+            m_labelNewDatabase->setVisible(none);
+            m_newDatabase->setVisible(none);
+            m_btnAddDatabase->setVisible(none);
+            m_btnOk->setEnabled(!none);
+        });
 }
 
 void FacePictureDisplay::on_btnAddFaceDatabase_clicked()
 {
-    bool ok = Open() && !m_newDatabase->text().isEmpty();
-    if (ok)
-        ok = KelFaceSearchDatabaseAdd(m_connection, m_newDatabase->text().toUtf8().constData(), 0) == 0;
-    if (ok)
-        ListDatabases();
-    INFRA::MessageBox::Warning(this, tr("K4602_LbTitle"), ok ? tr("K6403_OperationSuccess") : tr("K6404_OperationFail"),
-                               QMessageBox::Ok);
-    if (ok) {
-        m_labelNewDatabase->hide();
-        m_newDatabase->hide();
-        m_btnAddDatabase->hide();
-        m_btnOk->setEnabled(true);
-    }
+    if (m_waiting)
+        return;
+    ListDatabases(true);
 }
 
 void FacePictureDisplay::on_btnOk_clicked()
 {
+    if (m_waiting)
+        return;
     if (m_name->text().isEmpty()) {
         INFRA::MessageBox::Warning(this, tr("K4602_LbTitle"), tr("K6855_NameNotEmpty"), QMessageBox::Ok);
         return;
     }
-    bool ok = m_comboDatabase->currentIndex() >= 0 && !m_picture.isEmpty();
-    if (ok) {
-        FaceDbPicture record;
-        std::memset(&record, 0, sizeof record);
-        record.gender = uint8_t(m_gender->currentIndex());
-        record.certificateType = uint8_t(m_certificateType->currentIndex());
-        CopyField(record.name, sizeof record.name, m_name->text());
-        CopyField(record.contact, sizeof record.contact, m_contact->text());
-        CopyField(record.province, sizeof record.province, m_province->text());
-        CopyField(record.city, sizeof record.city, m_city->text());
-        CopyField(record.certificateNo, sizeof record.certificateNo, m_certificateNo->text());
-        record.birthYear = uint32_t(m_birth->date().year());
-        record.birthMonth = uint32_t(m_birth->date().month());
-        record.birthDay = uint32_t(m_birth->date().day());
-        const FacePictureBuffer buffer{uint64_t(uintptr_t(m_picture.constData())), uint32_t(m_picture.size()), 0};
-        ok = Open() && KelFaceSearchFacePictureAdd(m_connection, &buffer, m_comboDatabase->currentData().toUInt(),
-                                                   &record, 0) == 0;
-        qCDebug(lcFaceSearch) << "face stored as" << m_name->text() << (ok ? "" : "(refused)");
+    auto finish = [this](bool ok) {
+        INFRA::MessageBox::Warning(this, tr("K4602_LbTitle"), ok ? tr("K6403_OperationSuccess") : tr("K6404_OperationFail"),
+                                   QMessageBox::Ok);
         Close();
+        // The caller learns from the result whether the face is stored.
+        if (ok)
+            accept();
+        else
+            reject();
+    };
+    if (m_comboDatabase->currentIndex() < 0 || m_picture.isEmpty() || m_url.IsEmpty()) {
+        finish(false);
+        return;
     }
-    INFRA::MessageBox::Warning(this, tr("K4602_LbTitle"), ok ? tr("K6403_OperationSuccess") : tr("K6404_OperationFail"),
-                               QMessageBox::Ok);
-    Close();
-    // The caller learns from the result whether the face is stored.
-    if (ok)
-        accept();
-    else
-        reject();
+    FaceDbPicture record;
+    std::memset(&record, 0, sizeof record);
+    record.gender = uint8_t(m_gender->currentIndex());
+    record.certificateType = uint8_t(m_certificateType->currentIndex());
+    CopyField(record.name, sizeof record.name, m_name->text());
+    CopyField(record.contact, sizeof record.contact, m_contact->text());
+    CopyField(record.province, sizeof record.province, m_province->text());
+    CopyField(record.city, sizeof record.city, m_city->text());
+    CopyField(record.certificateNo, sizeof record.certificateNo, m_certificateNo->text());
+    record.birthYear = uint32_t(m_birth->date().year());
+    record.birthMonth = uint32_t(m_birth->date().month());
+    record.birthDay = uint32_t(m_birth->date().day());
+    const unsigned database = m_comboDatabase->currentData().toUInt();
+    const QByteArray picture = m_picture;
+    const QString name = m_name->text();
+    const int generation = ++m_generation;
+    const FaceSearchSessionPtr session = Session();
+    const QByteArray url = m_sessionUrl;
+    SetWaiting(true);
+    FaceWork::Run<int>(
+        this,
+        [session, url, picture, database, record] {
+            std::lock_guard<std::mutex> lock(session->Lock());
+            int rc = session->Open(url);
+            if (rc == 0) {
+                const FacePictureBuffer buffer{uint64_t(uintptr_t(picture.constData())), uint32_t(picture.size()), 0};
+                rc = KelFaceSearchFacePictureAdd(session->Handle(), &buffer, database, &record, 0);
+            }
+            return rc;
+        },
+        [this, generation, name, finish](const int& rc) {
+            if (generation != m_generation)
+                return;
+            SetWaiting(false);
+            qCDebug(lcFaceSearch) << "face stored as" << name << (rc == 0 ? "" : "(refused)");
+            finish(rc == 0);
+        });
 }
 
 void FacePictureDisplay::on_btnCancel_clicked()

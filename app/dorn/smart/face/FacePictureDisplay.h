@@ -1,5 +1,7 @@
 #pragma once
 
+#include "smart/face/FaceWork.h"
+
 #include <KelBase/CKelString.h>
 #include <SightInfra/FrameLessDialog.h>
 
@@ -35,7 +37,10 @@ struct FaceSnapshotInfo
 };
 
 // The details of a face snapshot: the face, the scene with the face framed, the capture data
-// and attributes, and the storing of the face in one of the device's face databases.
+// and attributes, and the storing of the face in one of the device's face databases. The device
+// is asked on workers (its databases, a database added, the face stored): while an answer is
+// awaited the database part is off, an answer to a request since replaced is dropped, and a
+// dialog closed meanwhile goes at once.
 class FacePictureDisplay : public INFRA::FrameLessDialog
 {
     Q_OBJECT
@@ -48,7 +53,9 @@ public:
     // The face rectangle as drawn on the scene (label pixels) by the last ShowFace.
     QRect DrawnFaceRect() const { return m_drawnRect; }
     const CKelString& DeviceUrl() const { return m_url; }
-    bool IsConnected() const { return m_connection != nullptr; }
+    bool IsConnected() const { return m_connected; }
+    // True while an answer of the device is awaited.
+    bool Busy() const { return m_waiting; }
     // How a double click opens a picture file (the desktop's handler); tests replace it.
     static void SetOpener(bool (*opener)(const QString& path));
 
@@ -66,14 +73,20 @@ protected:
 
 private:
     void ApplyKind(int kind);
-    void ListDatabases();
-    bool Open();
+    void ListDatabases(bool added = false);
     void Close();
+    void SetWaiting(bool waiting);
+    // The connection of the current device's address (a new one when the address changed).
+    FaceSearchSessionPtr Session();
     void DrawScene(const CPacket* scene, const QRect& rect);
 
     int m_kind = 0;
     QByteArray m_picture;
-    void* m_connection = nullptr;
+    FaceSearchSessionPtr m_session;
+    QByteArray m_sessionUrl;
+    bool m_connected = false;
+    bool m_waiting = false;
+    int m_generation = 0;
     QString m_scenePath, m_facePath;
     CKelString m_url;
     QRect m_drawnRect;
