@@ -23,6 +23,8 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include "support/KeyTranslator.h"
+#include "support/UiLatency.h"
+#include "smart/face/FaceWork.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -43,6 +45,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+
+#include <limits>
 
 namespace {
 
@@ -181,6 +185,17 @@ class TestFaceLibraryPage : public QObject
         return !done.isEmpty() || done.wait(20000);
     }
 
+    // Runs an operation of the page and waits for its answer: the operation's code.
+    static int Answer(FaceListWidget& page, const std::function<void(std::function<void(int)>)>& operation)
+    {
+        const int none = std::numeric_limits<int>::min();
+        int code = none;
+        operation([&code](int rc) { code = rc; });
+        if (!QTest::qWaitFor([&] { return code != none && !page.IsBusy(); }, 20000))
+            qWarning("the page's operation got no answer");
+        return code;
+    }
+
     static bool Open(FaceListWidget& page, const QString& list)
     {
         const QModelIndex row = ListRow(page, list);
@@ -215,6 +230,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        QTRY_COMPARE_WITH_TIMEOUT(FaceWork::Running(), 0, 60000);
         if (m_store) {
             DornTest::WaitIdle(h(), 5000);
             CVMSApplication::GetInstance()->SetServerHandle(nullptr);
@@ -394,24 +410,24 @@ private slots:
         auto page = MakePage();
         FACE_LIST_INFO added;
         added.name = "Guests";
-        QCOMPARE(page->AddList(added), 0);
+        QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->AddList(added, then); }), 0);
         QCOMPARE(ListRow(*page, QStringLiteral("Guests")).data().toString(), QStringLiteral("Guests(0)"));
         const uint32_t id = ListRow(*page, QStringLiteral("Guests")).data(257).toUInt();
         FACE_LIST_INFO second;
         second.name = "Second dynamic";
         second.dynamic = true;
-        QCOMPARE(page->AddList(second), -9);
+        QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->AddList(second, then); }), -9);
         QVERIFY(!ListRow(*page, QStringLiteral("Second dynamic")).isValid());
 
         FACE_LIST_INFO renamed;
         page->TreeModel()->GetList(id, &renamed);
         renamed.name = "Guests B";
-        QCOMPARE(page->ModifyList(renamed), 0);
+        QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->ModifyList(renamed, then); }), 0);
         QVERIFY(ListRow(*page, QStringLiteral("Guests B")).isValid());
         QCOMPARE(CountOf(m_nvr, "Guests B"), 0);
 
         const uint32_t visitors = ListRow(*page, QStringLiteral("Visitors")).data(257).toUInt();
-        QCOMPARE(page->ToggleAutoImport(visitors), 0);
+        QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->ToggleAutoImport(visitors, then); }), 0);
         QCOMPARE(ListRow(*page, QStringLiteral("Visitors")).data(259).toBool(), true);
         bool on = false;
         for (const FACE_LIST_INFO& l : DeviceLists(m_nvr))
@@ -419,7 +435,7 @@ private slots:
                 on = l.autoImport;
         QVERIFY(on);
 
-        QCOMPARE(page->DeleteList(id), 0);
+        QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->DeleteList(id, then); }), 0);
         QVERIFY(!ListRow(*page, QStringLiteral("Guests B")).isValid());
         QCOMPARE(CountOf(m_nvr, "Guests B"), -1);
         QCOMPARE(int(page->Lists().size()), 3);
@@ -495,9 +511,9 @@ private slots:
         QCOMPARE(ListRow(*page, QStringLiteral("Staff")).data().toString(), QStringLiteral("Staff(45)"));
         const int shown = page->TableModel()->GetRowCount();
         if (tile)
-            QCOMPARE(page->DeletePictureById(page->TableModel()->GetRowData(0)->GetID()), 0);
+            QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->DeletePictureById(page->TableModel()->GetRowData(0)->GetID(), then); }), 0);
         else
-            QCOMPARE(page->DeletePictureRow(0), 0);
+            QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->DeletePictureRow(0, then); }), 0);
         QCOMPARE(page->TableModel()->GetRowCount(), shown - 1);
         QCOMPARE(CountOf(m_nvr, "Staff"), 44);
         QCOMPARE(ListRow(*page, QStringLiteral("Staff")).data().toString(), QStringLiteral("Staff(44)"));
@@ -514,7 +530,8 @@ private slots:
         DeviceWorldTest::Clear();
         const int shown = INFRA::MessageBox::ShownCount();
         page->OnTreeAction(page->Tree(), visitors, 0);
-        QCOMPARE(INFRA::MessageBox::ShownCount(), shown + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(INFRA::MessageBox::ShownCount(), shown + 1, 20000);
+        QVERIFY(!page->IsBusy());
         QCOMPARE(INFRA::MessageBox::LastText(), FaceListWidget::tr("K0515_DeleteFail"));
         QVERIFY(ListRow(*page, QStringLiteral("Visitors")).isValid());
         QCOMPARE(int(page->Lists().size()), 3);
@@ -532,7 +549,7 @@ private slots:
         QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
         const uint32_t first = page->GetSelectedPics().at(0)->id;
 
-        QVERIFY(Wait(*page, [&] { page->on_btnModeling_clicked(); }));
+        QVERIFY(Wait(*page, [&] { page->Modeling([](int rc) { QCOMPARE(rc, 0); }); }));
         QCOMPARE(page->TableModel()->GetColumnData(page->TableModel()->GetRowData(0), 8).toString(),
                  QStringLiteral("K6964_ModelingSuccess"));
         QCOMPARE(page->TableModel()->GetColumnData(page->TableModel()->GetRowData(1), 8).toString(),
@@ -542,14 +559,14 @@ private slots:
         page->TableModel()->SetRowChecked(2, true);
         QSignalSpy reloaded(page.get(), &FaceListWidget::DeviceLoaded);
         const uint32_t visitors = ListRow(*page, QStringLiteral("Visitors")).data(257).toUInt();
-        QCOMPARE(page->CopySelectedTo({visitors}), 0);
-        QVERIFY(reloaded.wait(20000));
+        QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->CopySelectedTo({visitors}, then); }), 0);
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(20000));
         QCOMPARE(ListRow(*page, QStringLiteral("Visitors")).data().toString(), QStringLiteral("Visitors(5)"));
         QCOMPARE(CountOf(m_nvr, "Visitors"), 5);
 
         page->TableModel()->SetRowChecked(0, true);
         page->TableModel()->SetRowChecked(2, true);
-        QVERIFY(Wait(*page, [&] { QCOMPARE(page->DeleteSelectedPictures(), 0); }));
+        QVERIFY(Wait(*page, [&] { page->DeleteSelectedPictures([](int rc) { QCOMPARE(rc, 0); }); }));
         QCOMPARE(page->Total(), 43);
         QCOMPARE(CountOf(m_nvr, "Staff"), 43);
         QVERIFY(page->TableModel()->FindDataByID(first) < 0);
@@ -557,7 +574,7 @@ private slots:
 
         // A row's own delete takes the row without a new query.
         const uint32_t row0 = page->TableModel()->GetRowData(0)->GetID();
-        QCOMPARE(page->DeletePictureRow(0), 0);
+        QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->DeletePictureRow(0, then); }), 0);
         QCOMPARE(page->TableModel()->GetRowCount(), 19);
         QVERIFY(page->TableModel()->FindDataByID(row0) < 0);
         QCOMPARE(CountOf(m_nvr, "Staff"), 42);
@@ -584,7 +601,7 @@ private slots:
         QCOMPARE(picked.at(1)->id, page->Tiles()->TileAt(2)->Info().id);
         QCOMPARE(page->Tiles()->TileAt(0)->NameLabel()->text(), QStringLiteral("Anna Berg"));
         const uint32_t id = page->Tiles()->TileAt(5)->Info().id;
-        QCOMPARE(page->DeletePictureById(id), 0);
+        QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->DeletePictureById(id, then); }), 0);
         QCOMPARE(page->Tiles()->Count(), 19);
         QCOMPARE(page->TableModel()->GetRowCount(), 19);
         QCOMPARE(CountOf(m_nvr, "Staff"), 44);
@@ -602,7 +619,7 @@ private slots:
         Choose(*page, m_gateId);
         QCOMPARE(page->TableModel()->GetRowCount(), 20);
         page->TableModel()->SetRowChecked(0, true);
-        QVERIFY(Wait(*page, [&] { QCOMPARE(page->DeleteSelectedPictures(), 0); }));
+        QVERIFY(Wait(*page, [&] { page->DeleteSelectedPictures([](int rc) { QCOMPARE(rc, 0); }); }));
         QCOMPARE(CountOf(m_nvr, "Staff"), 44);
         QCOMPARE(CountOf(m_gate, "Blocklist"), 2);
         QCOMPARE(page->Total(), 44);
@@ -652,7 +669,7 @@ private slots:
                 return false;
             d.findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Zoe Neu"));
             d.OnbtnOkClick();
-            return d.result() == 1;
+            return QTest::qWaitFor([&] { return !d.Busy(); }, 20000) && d.result() == 1;
         });
         QVERIFY(Wait(*page, [&] { page->on_btnAdd_clicked(); }));
         FaceListWidget::SetPictureDialogRunner(nullptr);
@@ -674,6 +691,7 @@ private slots:
         dialog.SetDeviceId(m_nvrId);
         dialog.SetFaceListId(0);
         dialog.OnbtnOkClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 20000);
         QCOMPARE(dialog.result(), 0);
         QCOMPARE(CountOf(m_nvr, "Staff"), 45);
     }
@@ -694,7 +712,7 @@ private slots:
                 return false;
             d.findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(longName);
             d.OnbtnOkClick();
-            return d.result() == 1;
+            return QTest::qWaitFor([&] { return !d.Busy(); }, 20000) && d.result() == 1;
         });
         QVERIFY(Wait(*page, [&] { page->OnTableAction(page->Table(), page->TableModel()->index(0, 9), 0); }));
         FaceListWidget::SetPictureDialogRunner(nullptr);
@@ -725,6 +743,7 @@ private slots:
             dialog.OnbtnNextClick();
             QCOMPARE(dialog.GetTitle(), QStringLiteral("K7035_FaceDatabaseChoose"));
             dialog.OnbtnOk2Click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 20000);
             QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K6403_OperationSuccess"));
             QCOMPARE(dialog.result(), 1);
         }
@@ -738,6 +757,7 @@ private slots:
             dialog.Tree()->topLevelItem(0)->child(1)->setCheckState(0, Qt::Checked); // Visitors
             const int shown = INFRA::MessageBox::ShownCount();
             dialog.OnbtnOk2Click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 20000);
             QCOMPARE(dialog.result(), 0);
             QCOMPARE(CountOf(m_nvr, "Visitors"), 3);
             // Only the size warning of the large file: no add went out to be refused.
@@ -751,6 +771,7 @@ private slots:
         QTreeWidgetItem* device = dialog.Tree()->topLevelItem(0);
         device->child(1)->setCheckState(0, Qt::Checked); // Visitors
         dialog.OnbtnOk2Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 20000);
         QCOMPARE(dialog.result(), 1);
         QCOMPARE(CountOf(m_nvr, "Visitors"), 4);
     }
@@ -792,7 +813,7 @@ private slots:
 
         FACE_LIST_INFO copy;
         copy.name = "Copy";
-        QCOMPARE(page->AddList(copy), 0);
+        QCOMPARE(Answer(*page, [&](std::function<void(int)> then) { page->AddList(copy, then); }), 0);
         QVERIFY(Open(*page, QStringLiteral("Copy")));
         FaceListWidget::SetImportRunner([&](ImportFaceWidget& d) {
             QSignalSpy finished(&d, &ImportFaceWidget::ImportFinished);
@@ -1010,6 +1031,123 @@ private slots:
     }
 
     // While an import runs the dialog neither closes nor starts another import.
+    // List and picture changes on a recorder that stopped answering: the UI thread goes on while
+    // the device holds the request, the page (or the picture dialog) is busy meanwhile, and the
+    // change shows once the device answers.
+    void changesWaitOffTheUiThread_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("add list") << "add list" << QByteArray("/cgi-bin/facelist");
+        QTest::newRow("rename list") << "rename list" << QByteArray("/cgi-bin/facelist");
+        QTest::newRow("delete list") << "delete list" << QByteArray("/cgi-bin/facelist");
+        QTest::newRow("delete picture") << "delete picture" << QByteArray("/cgi-bin/facepicture");
+        QTest::newRow("modeling") << "modeling" << QByteArray("/cgi-bin/facepicture");
+        QTest::newRow("copy pictures") << "copy" << QByteArray("/cgi-bin/facepicture");
+        QTest::newRow("add picture") << "add picture" << QByteArray("/cgi-bin/session");
+        QTest::newRow("add smart face") << "add smart face" << QByteArray("/cgi-bin/session");
+    }
+
+    void changesWaitOffTheUiThread()
+    {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, path);
+        auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(QStringLiteral("127.0.0.1"), m_nvr.port, path, false); });
+        auto page = MakePage();
+        const int none = std::numeric_limits<int>::min();
+        int code = none;
+        auto then = [&code](int rc) { code = rc; };
+        const QString picture = JpegFile(m_dir.path(), 3000, QStringLiteral("held.jpg"));
+        std::unique_ptr<AddFaceWidget> dialog;
+        if (change == "delete list") {
+            FACE_LIST_INFO list;
+            list.name = "Doomed";
+            QCOMPARE(Answer(*page, [&](std::function<void(int)> t) { page->AddList(list, t); }), 0);
+        } else if (change.contains("picture") || change == "modeling" || change == "copy") {
+            QVERIFY(Open(*page, QStringLiteral("Staff")));
+            page->TableModel()->SetRowChecked(0, true);
+            page->OnsigItemCheckStateChange();
+        }
+        if (change == "add picture") {
+            dialog = std::make_unique<AddFaceWidget>(nullptr, 1);
+            dialog->SetDeviceId(m_nvrId);
+            dialog->SetFaceListId(0);
+            QVERIFY(dialog->TakePictureFile(picture));
+            dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Held Face"));
+        } else if (change == "add smart face") {
+            dialog = std::make_unique<AddFaceWidget>(nullptr, 0);
+            QSignalSpy loaded(dialog.get(), &AddFaceWidget::FaceListsLoaded);
+            QVERIFY(loaded.wait(20000));
+            SmartFaceDetail face;
+            face.name = QStringLiteral("Held Face");
+            face.facePicturePath = picture;
+            dialog->ShowFaceRecord(&face);
+            dialog->Tree()->topLevelItem(0)->child(1)->setCheckState(0, Qt::Checked); // Visitors
+        }
+        const int visitors = CountOf(m_nvr, "Visitors");
+        const uint32_t visitorsId = ListRow(*page, QStringLiteral("Visitors")).data(257).toUInt();
+        QVERIFY(DeviceWorldTest::HoldCgi(QStringLiteral("127.0.0.1"), m_nvr.port, path, true));
+        UiLatencyProbe probe;
+        probe.Start();
+        if (change == "add list") {
+            FACE_LIST_INFO list;
+            list.name = "Held";
+            page->AddList(list, then);
+        } else if (change == "rename list") {
+            FACE_LIST_INFO list;
+            page->TreeModel()->GetList(visitorsId, &list);
+            list.name = "Guests";
+            page->ModifyList(list, then);
+        } else if (change == "delete list") {
+            page->DeleteList(ListRow(*page, QStringLiteral("Doomed")).data(257).toUInt(), then);
+        } else if (change == "delete picture") {
+            page->DeletePictureRow(0, then);
+        } else if (change == "modeling") {
+            page->Modeling(then);
+        } else if (change == "copy") {
+            page->CopySelectedTo({visitorsId}, then);
+        } else if (change == "add picture") {
+            dialog->OnbtnOkClick();
+        } else {
+            dialog->OnbtnOk2Click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(QStringLiteral("127.0.0.1"), m_nvr.port) > 0, 30000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        if (dialog) {
+            QVERIFY(dialog->Busy());
+            QCOMPARE(dialog->result(), 0);
+        } else {
+            QVERIFY(page->IsBusy());
+            QVERIFY(!page->isEnabled());
+            QCOMPARE(code, none);
+        }
+        release.dismiss();
+        QVERIFY(DeviceWorldTest::HoldCgi(QStringLiteral("127.0.0.1"), m_nvr.port, path, false));
+        if (dialog) {
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->Busy(), 30000);
+            QCOMPARE(dialog->result(), 1);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(code != none && !page->IsBusy(), 30000);
+            QCOMPARE(code, 0);
+            QVERIFY(page->isEnabled());
+        }
+        if (change == "add list")
+            QVERIFY(ListRow(*page, QStringLiteral("Held")).isValid());
+        else if (change == "rename list")
+            QVERIFY(ListRow(*page, QStringLiteral("Guests")).isValid());
+        else if (change == "delete list")
+            QVERIFY(!ListRow(*page, QStringLiteral("Doomed")).isValid());
+        else if (change == "delete picture")
+            QCOMPARE(ListRow(*page, QStringLiteral("Staff")).data().toString(), QStringLiteral("Staff(44)"));
+        else if (change == "copy")
+            QCOMPARE(ListRow(*page, QStringLiteral("Visitors")).data().toString(), QStringLiteral("Visitors(%1)").arg(visitors + 1));
+        else if (change == "add picture")
+            QCOMPARE(CountOf(m_nvr, "Staff"), 46);
+        else if (change == "add smart face")
+            QCOMPARE(CountOf(m_nvr, "Visitors"), visitors + 1);
+    }
+
     void importHoldsTheDialog()
     {
         QTemporaryDir in;

@@ -1,4 +1,5 @@
 #include "smart/face/AddFaceWidget.h"
+#include "smart/face/FaceWork.h"
 
 #include "smart/SmartDetails.h"
 #include "smart/face/FaceDeviceUrl.h"
@@ -48,11 +49,11 @@ QString Field(const char* field, size_t width)
     return QString::fromUtf8(field, int(strnlen(field, width)));
 }
 
-// A connection to a device of the data model; null when there is none.
-KEL_CGI Connect(unsigned deviceId)
+// A connection to a device of the data model; null when there is none. Worker side.
+KEL_CGI Connect(DORN_HANDLE server, unsigned deviceId)
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-    if (DornGetDev(CVMSApplication::GetInstance()->GetServerHandle(), deviceId, dev.Get()) != 0)
+    if (DornGetDev(server, deviceId, dev.Get()) != 0)
         return nullptr;
     KEL_CGI cgi = nullptr;
     if (KelCGIConfigCreate(&cgi, FaceDeviceCgiUrl(dev.Get()).constData()) != 0)
@@ -161,7 +162,7 @@ AddFaceWidget::AddFaceWidget(QWidget* parent, int mode)
     listButtons->addStretch(1);
     auto* previous = new QPushButton(tr("K9270_ANPR_PrevPage"), listsPage);
     previous->setObjectName(QStringLiteral("btnPrevious"));
-    auto* ok2 = new QPushButton(tr("K4714_OK"), listsPage);
+    auto* ok2 = m_ok2 = new QPushButton(tr("K4714_OK"), listsPage);
     ok2->setObjectName(QStringLiteral("btnOk2"));
     auto* cancel2 = new QPushButton(tr("K4713_Cancel"), listsPage);
     cancel2->setObjectName(QStringLiteral("btnCancel2"));
@@ -274,58 +275,124 @@ void AddFaceWidget::GetPicInfo(PIC_INFO* info)
     KelCGIFaceText(info->certificateType, Std(m_idType->currentData().toString()));
     KelCGIFaceText(info->certificateNumber, Std(m_idNo->text()));
     KelCGIFaceText(info->resolution, Std(QStringLiteral("%1x%2").arg(m_picture.width()).arg(m_picture.height())));
-    if (m_mode == 0 && !m_path.isEmpty()) {
-        QFile file(m_path);
-        if (file.size() > MaxPictureBytes)
-            INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K8327_PictureNoMoreThan128KB"));
-        else if (file.open(QIODevice::ReadOnly))
-            m_bytes = file.readAll();
-    }
     if (m_mode != 2 && !m_bytes.isEmpty()) {
         info->picture = reinterpret_cast<const unsigned char*>(m_bytes.constData());
         info->pictureSize = uint32_t(m_bytes.size());
     }
 }
 
-void AddFaceWidget::OnbtnOkClick()
+void AddFaceWidget::SetWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    m_ok->setEnabled(!waiting);
+    m_ok2->setEnabled(!waiting);
+}
+
+namespace {
+
+// A record with its picture in bytes of its own, for the worker.
+struct PictureToSend
 {
     PIC_INFO info{};
-    info.id = m_mode == 2 ? m_picId : 0;
-    GetPicInfo(&info);
-    int rc = -1;
-    if (KEL_CGI cgi = m_deviceId >= 0 ? Connect(unsigned(m_deviceId)) : nullptr) {
-        rc = m_mode == 2 ? ModifyFacePictureInfo(cgi, m_listId, &info) : KelCGIAddFacePicture(cgi, m_listId, &info);
-        KelCGIConfigDelete(cgi);
+    QByteArray bytes;
+    void Point()
+    {
+        info.picture = bytes.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(bytes.constData());
+        info.pictureSize = uint32_t(bytes.size());
     }
-    done(rc == 0 ? 1 : 0);
+};
+
+} // namespace
+
+void AddFaceWidget::OnbtnOkClick()
+{
+    if (m_waiting)
+        return;
+    auto send = std::make_shared<PictureToSend>();
+    send->info.id = m_mode == 2 ? m_picId : 0;
+    GetPicInfo(&send->info);
+    if (send->info.picture)
+        send->bytes = m_bytes;
+    const int deviceId = m_deviceId;
+    const uint32_t listId = m_listId;
+    const bool modify = m_mode == 2;
+    DORN_HANDLE server = CVMSApplication::GetInstance()->GetServerHandle();
+    SetWaiting(true);
+    FaceWork::Run<int>(
+        this,
+        [send, deviceId, listId, modify, server] {
+            send->Point();
+            int rc = -1;
+            if (KEL_CGI cgi = deviceId >= 0 ? Connect(server, unsigned(deviceId)) : nullptr) {
+                rc = modify ? ModifyFacePictureInfo(cgi, listId, &send->info) : KelCGIAddFacePicture(cgi, listId, &send->info);
+                KelCGIConfigDelete(cgi);
+            }
+            return rc;
+        },
+        [this](const int& rc) {
+            SetWaiting(false);
+            done(rc == 0 ? 1 : 0);
+        });
 }
 
 void AddFaceWidget::OnbtnOk2Click()
 {
-    PIC_INFO info{};
-    GetPicInfo(&info);
-    // A face result whose picture is refused (too large) or cannot be read sends nothing.
-    if (!info.picture) {
-        done(0);
+    if (m_waiting)
         return;
-    }
+    // A face result's picture: its file is read with the send, off the UI thread.
+    enum : int { Sent = 0, TooLarge = -1000, Unreadable = -1001 };
+    auto send = std::make_shared<PictureToSend>();
+    GetPicInfo(&send->info);
+    if (send->info.picture)
+        send->bytes = m_bytes;
+    const QString path = m_mode == 0 ? m_path : QString();
     std::map<int, std::vector<uint32_t>> checked;
     m_tree->GetCheckedLists(&checked);
-    for (const auto& device : checked) {
-        KEL_CGI cgi = device.second.empty() ? nullptr : Connect(unsigned(device.first));
-        for (uint32_t list : device.second) {
-            if (!cgi || KelCGIAddFacePicture(cgi, list, &info) != 0) {
+    DORN_HANDLE server = CVMSApplication::GetInstance()->GetServerHandle();
+    SetWaiting(true);
+    FaceWork::Run<int>(
+        this,
+        [send, path, checked, server] {
+            if (!path.isEmpty()) {
+                QFile file(path);
+                if (file.size() > MaxPictureBytes)
+                    return int(TooLarge);
+                if (file.open(QIODevice::ReadOnly))
+                    send->bytes = file.readAll();
+            }
+            send->Point();
+            // A face result whose picture cannot be read sends nothing.
+            if (!send->info.picture)
+                return int(Unreadable);
+            for (const auto& device : checked) {
+                KEL_CGI cgi = device.second.empty() ? nullptr : Connect(server, unsigned(device.first));
+                for (uint32_t list : device.second) {
+                    const int rc = cgi ? KelCGIAddFacePicture(cgi, list, &send->info) : -1;
+                    if (rc != 0) {
+                        KelCGIConfigDelete(cgi);
+                        return rc;
+                    }
+                    send->info.id = 0;
+                }
                 KelCGIConfigDelete(cgi);
+            }
+            return int(Sent);
+        },
+        [this](const int& rc) {
+            SetWaiting(false);
+            if (rc == TooLarge) {
+                INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K8327_PictureNoMoreThan128KB"));
+                done(0);
+            } else if (rc == Unreadable) {
+                done(0);
+            } else if (rc != Sent) {
                 INFRA::MessageBox::Warning(this, tr("K2356_Fail"), tr("K0517_AddFail"));
                 done(0);
-                return;
+            } else {
+                INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K6403_OperationSuccess"));
+                done(1);
             }
-            info.id = 0;
-        }
-        KelCGIConfigDelete(cgi);
-    }
-    INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K6403_OperationSuccess"));
-    done(1);
+        });
 }
 
 void AddFaceWidget::OnbtnCancelClick()

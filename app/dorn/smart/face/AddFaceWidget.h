@@ -42,8 +42,10 @@ public:
     void ShowPicInfo(const PIC_INFO& info);
     void ShowFaceRecord(const SmartFaceDetail* face);
     // Writes the form into a zero-filled record; its picture pointer points at the dialog's
-    // bytes, valid while the dialog lives.
+    // bytes, valid while the dialog lives (mode 0's picture file is read when it is sent).
     void GetPicInfo(PIC_INFO* info);
+    // True while the device is asked to store the picture (the OK buttons are off meanwhile).
+    bool Busy() const { return m_waiting; }
 
     int Mode() const { return m_mode; }
     QStackedWidget* Pages() const { return m_pages; }
@@ -74,6 +76,7 @@ private:
     };
     void ShowPicture(const QPixmap& picture);
     void UpdateFaceListTree(const QList<DeviceLists>& devices);
+    void SetWaiting(bool waiting);
 
     int m_mode = 1;
     int m_deviceId = -1;
@@ -88,6 +91,8 @@ private:
     QPushButton* m_select = nullptr;
     QPushButton* m_next = nullptr;
     QPushButton* m_ok = nullptr;
+    QPushButton* m_ok2 = nullptr;
+    bool m_waiting = false;
     QLineEdit* m_name = nullptr;
     QComboBox* m_gender = nullptr;
     QDateEdit* m_birthday = nullptr;

@@ -692,15 +692,19 @@ void FaceListWidget::OnTreeAction(QAbstractItemView*, const QModelIndex& index, 
             return;
         FACE_LIST_INFO list;
         dialog.GetFaceListInfo(&list);
-        if (AddList(list) != 0)
-            INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("add face list failed"));
+        AddList(list, [this](int rc) {
+            if (rc != 0)
+                INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("add face list failed"));
+        });
         return;
     }
     const uint32_t id = index.data(FaceListTreeModel::IdRole).toUInt();
     if (action == 0) {
         // Deleted at once, without a question; a refusal is told and the list stays.
-        if (DeleteList(id) != 0)
-            INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
+        DeleteList(id, [this](int rc) {
+            if (rc != 0)
+                INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
+        });
     } else if (action == 1) {
         FACE_LIST_INFO list;
         m_treeModel->GetList(id, &list);
@@ -715,49 +719,61 @@ void FaceListWidget::OnTreeAction(QAbstractItemView*, const QModelIndex& index, 
     }
 }
 
-int FaceListWidget::AddList(const FACE_LIST_INFO& list)
+void FaceListWidget::AddList(const FACE_LIST_INFO& list, std::function<void(int)> then)
 {
-    FACE_LIST_INFO l = list;
-    const int rc = KelCGIAddFaceList(m_treeCgi, &l);
-    if (rc != 0)
-        return rc;
-    m_treeModel->AddList(l);
-    m_lists.push_back(l);
-    return 0;
+    auto added = std::make_shared<FACE_LIST_INFO>(list);
+    const KEL_CGI cgi = m_treeCgi;
+    RunSerial([cgi, added] { return KelCGIAddFaceList(cgi, added.get()); },
+              [this, added, then](int rc) {
+                  if (rc == 0) {
+                      m_treeModel->AddList(*added);
+                      m_lists.push_back(*added);
+                  }
+                  if (then)
+                      then(rc);
+              });
 }
 
-int FaceListWidget::DeleteList(uint32_t id)
+void FaceListWidget::DeleteList(uint32_t id, std::function<void(int)> then)
 {
-    const int rc = KelCGIDelFaceList(m_treeCgi, {int(id)});
-    if (rc != 0)
-        return rc;
-    m_treeModel->RemoveList(id);
-    const auto it = std::find_if(m_lists.begin(), m_lists.end(), [id](const FACE_LIST_INFO& l) { return l.id == id; });
-    if (it != m_lists.end())
-        m_lists.erase(it);
-    return 0;
+    const KEL_CGI cgi = m_treeCgi;
+    RunSerial([cgi, id] { return KelCGIDelFaceList(cgi, {int(id)}); },
+              [this, id, then](int rc) {
+                  if (rc == 0) {
+                      m_treeModel->RemoveList(id);
+                      const auto it = std::find_if(m_lists.begin(), m_lists.end(), [id](const FACE_LIST_INFO& l) { return l.id == id; });
+                      if (it != m_lists.end())
+                          m_lists.erase(it);
+                  }
+                  if (then)
+                      then(rc);
+              });
 }
 
-int FaceListWidget::ModifyList(const FACE_LIST_INFO& list)
+void FaceListWidget::ModifyList(const FACE_LIST_INFO& list, std::function<void(int)> then)
 {
-    FACE_LIST_INFO l = list;
-    const int rc = KelCGIModifyFaceList(m_treeCgi, &l);
-    if (rc != 0)
-        return rc;
-    m_treeModel->UpdateList(l.id, l);
-    for (FACE_LIST_INFO& stored : m_lists)
-        if (stored.id == l.id)
-            stored = l;
-    return 0;
+    auto changed = std::make_shared<FACE_LIST_INFO>(list);
+    const KEL_CGI cgi = m_treeCgi;
+    RunSerial([cgi, changed] { return KelCGIModifyFaceList(cgi, changed.get()); },
+              [this, changed, then](int rc) {
+                  if (rc == 0) {
+                      m_treeModel->UpdateList(changed->id, *changed);
+                      for (FACE_LIST_INFO& stored : m_lists)
+                          if (stored.id == changed->id)
+                              stored = *changed;
+                  }
+                  if (then)
+                      then(rc);
+              });
 }
 
-int FaceListWidget::ToggleAutoImport(uint32_t id)
+void FaceListWidget::ToggleAutoImport(uint32_t id, std::function<void(int)> then)
 {
     FACE_LIST_INFO list;
     list.id = id;
     m_treeModel->GetList(id, &list);
     list.autoImport = !list.autoImport;
-    return ModifyList(list);
+    ModifyList(list, std::move(then));
 }
 
 void FaceListWidget::on_btnAdd_clicked()
@@ -812,52 +828,73 @@ void FaceListWidget::OnTableAction(QAbstractItemView*, const QModelIndex& index,
     DeletePictureRow(index.row());
 }
 
-int FaceListWidget::DeletePictureRow(int row)
+void FaceListWidget::DeletePictures(const std::vector<int>& ids, std::function<void(int)> shown, std::function<void(int)> then)
+{
+    // The delete and the lists read again (for the tree's counts) in one run on the worker.
+    auto lists = std::make_shared<std::vector<FACE_LIST_INFO>>();
+    auto listed = std::make_shared<bool>(false);
+    const KEL_CGI cgi = m_picCgi;
+    RunSerial(
+        [cgi, ids, lists, listed] {
+            const int rc = KelCGIDelFacePicture(cgi, ids);
+            if (rc == 0 && cgi)
+                *listed = KelCGIGetFaceList(cgi, lists.get()) == 0;
+            return rc;
+        },
+        [this, lists, listed, shown, then](int rc) {
+            if (rc != 0) {
+                INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
+            } else {
+                if (shown)
+                    shown(rc);
+                if (*listed)
+                    TakeListCounts(*lists);
+                INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
+            }
+            if (then)
+                then(rc);
+        });
+}
+
+void FaceListWidget::DeletePictureRow(int row, std::function<void(int)> then)
 {
     auto* pic = dynamic_cast<IVMSDataFacePic*>(m_tableModel->GetRowData(row));
-    if (!pic)
-        return -1;
-    const int rc = KelCGIDelFacePicture(m_picCgi, {int(pic->Info().id)});
-    if (rc != 0) {
-        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
-        return rc;
+    if (!pic) {
+        if (then)
+            then(-1);
+        return;
     }
-    // The row owns the picture's record: its id is taken before the row goes.
+    // The row owns the picture's record: its id is taken now, and the row is found again by it
+    // once the device has answered.
     const auto id = pic->GetID();
-    m_tableModel->RemoveRow(row);
-    m_tiles->RemovePicture(id);
-    ReloadListCounts();
-    INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
-    return 0;
+    DeletePictures({int(pic->Info().id)},
+                   [this, id](int) {
+                       const int now = m_tableModel->FindDataByID(id);
+                       if (now >= 0)
+                           m_tableModel->RemoveRow(now);
+                       m_tiles->RemovePicture(id);
+                   },
+                   std::move(then));
 }
 
-int FaceListWidget::DeletePictureById(uint32_t picId)
+void FaceListWidget::DeletePictureById(uint32_t picId, std::function<void(int)> then)
 {
     const int row = m_tableModel->FindDataByID(picId);
-    if (row >= 0)
-        return DeletePictureRow(row);
-    const int rc = KelCGIDelFacePicture(m_picCgi, {int(picId)});
-    if (rc != 0) {
-        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
-        return rc;
+    if (row >= 0) {
+        DeletePictureRow(row, std::move(then));
+        return;
     }
-    m_tiles->RemovePicture(picId);
-    ReloadListCounts();
-    INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
-    return 0;
+    DeletePictures({int(picId)}, [this, picId](int) { m_tiles->RemovePicture(picId); }, std::move(then));
 }
 
-void FaceListWidget::ReloadListCounts()
+void FaceListWidget::TakeListCounts(const std::vector<FACE_LIST_INFO>& lists)
 {
-    // A picture deleted without a new query: the lists are read again so that the tree's
-    // counts follow, and the shown pictures stay as they are.
-    std::vector<FACE_LIST_INFO> lists;
-    if (!m_picCgi || KelCGIGetFaceList(m_picCgi, &lists) != 0)
-        return;
+    // A picture deleted without a new query: the tree's counts follow the lists read again, and
+    // the shown pictures stay as they are.
     m_picLists = lists;
     if (m_picDevice != int(m_treeDevice))
         return;
-    m_lists = std::move(lists);
+    m_lists = lists;
     const QModelIndex current = m_tree->currentIndex();
     RebuildTree(m_devices->currentText(), current.isValid() && current.parent().isValid() ? current.row() : -1);
 }
@@ -899,33 +936,50 @@ void FaceListWidget::on_btnDelete_clicked()
     DeleteSelectedPictures();
 }
 
-int FaceListWidget::DeleteSelectedPictures()
+void FaceListWidget::DeleteSelectedPictures(std::function<void(int)> then)
 {
     std::vector<int> ids;
     for (const PIC_INFO* p : GetSelectedPics())
         ids.push_back(int(p->id));
-    const int rc = KelCGIDelFacePicture(m_picCgi, ids);
-    if (rc != 0) {
-        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
-        return rc;
-    }
-    Refresh();
-    INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
-    return 0;
+    const KEL_CGI cgi = m_picCgi;
+    RunSerial([cgi, ids] { return KelCGIDelFacePicture(cgi, ids); },
+              [this, then](int rc) {
+                  if (rc != 0) {
+                      INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
+                  } else {
+                      Refresh();
+                      INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
+                  }
+                  if (then)
+                      then(rc);
+              });
 }
 
 void FaceListWidget::on_btnModeling_clicked()
 {
+    Modeling();
+}
+
+void FaceListWidget::Modeling(std::function<void(int)> then)
+{
     std::vector<int> ids;
     for (const PIC_INFO* p : GetSelectedPics())
         ids.push_back(int(p->id));
-    if (ids.empty())
-        return;
-    if (KelCGIManualModel(m_picCgi, ids) != 0) {
-        INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K6966_ModelingFail"));
+    if (ids.empty()) {
+        if (then)
+            then(-1);
         return;
     }
-    Refresh();
+    const KEL_CGI cgi = m_picCgi;
+    RunSerial([cgi, ids] { return KelCGIManualModel(cgi, ids); },
+              [this, then](int rc) {
+                  if (rc != 0)
+                      INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K6966_ModelingFail"));
+                  else
+                      Refresh();
+                  if (then)
+                      then(rc);
+              });
 }
 
 void FaceListWidget::on_btnCopyTo_clicked()
@@ -940,30 +994,39 @@ void FaceListWidget::on_btnCopyTo_clicked()
     dialog.GetCheckedFaceLists(&checked);
     if (checked.empty())
         return;
-    if (CopySelectedTo(checked[m_picDevice]) != 0)
-        INFRA::MessageBox::Warning(this, QString(), tr("K0645_SaveFailed"));
-    else
-        INFRA::MessageBox::Information(this, QString(), tr("K0646_SaveSuccess"));
+    CopySelectedTo(checked[m_picDevice], [this](int rc) {
+        if (rc != 0)
+            INFRA::MessageBox::Warning(this, QString(), tr("K0645_SaveFailed"));
+        else
+            INFRA::MessageBox::Information(this, QString(), tr("K0646_SaveSuccess"));
+    });
 }
 
-int FaceListWidget::CopySelectedTo(const std::vector<uint32_t>& targets)
+void FaceListWidget::CopySelectedTo(const std::vector<uint32_t>& targets, std::function<void(int)> then)
 {
     std::vector<int> ids, lists;
     for (const PIC_INFO* p : GetSelectedPics())
         ids.push_back(int(p->id));
     for (uint32_t t : targets)
         lists.push_back(int(t));
-    PIC_QUERY_COND cond;
-    cond.listId = uint32_t(m_treeModel->CurrentListId());
-    int rc = KelCGIGetHandleForPictureQuery(m_picCgi, &cond);
-    if (rc == 0)
-        rc = KelCGICopytToForPicture(m_picCgi, cond.handle, cond.listId, lists, ids);
-    if (rc != 0)
-        return rc;
-    // The counts of the tree follow the copy.
-    if (m_devices->currentIndex() >= 0)
-        LoadDevice(m_devices->currentData().toUInt());
-    return 0;
+    const uint32_t listId = uint32_t(m_treeModel->CurrentListId());
+    const KEL_CGI cgi = m_picCgi;
+    RunSerial(
+        [cgi, ids, lists, listId] {
+            PIC_QUERY_COND cond;
+            cond.listId = listId;
+            int rc = KelCGIGetHandleForPictureQuery(cgi, &cond);
+            if (rc == 0)
+                rc = KelCGICopytToForPicture(cgi, cond.handle, cond.listId, lists, ids);
+            return rc;
+        },
+        [this, then](int rc) {
+            // The counts of the tree follow the copy.
+            if (rc == 0 && m_devices->currentIndex() >= 0)
+                LoadDevice(m_devices->currentData().toUInt());
+            if (then)
+                then(rc);
+        });
 }
 
 void FaceListWidget::on_btnDownTemplate_clicked()

@@ -118,22 +118,25 @@ public slots:
     // A tile's own buttons.
     void OnTileEdit(int picId);
     void OnTileDelete(int picId);
-    int DeletePictureById(uint32_t picId);
+    void DeletePictureById(uint32_t picId, std::function<void(int)> then = {});
     void OnsigItemCheckStateChange();
     void on_btnShowOrHide();
     // A query of the opened list at the current page without filters.
     void Refresh();
 
-    // The operations behind the buttons, after their question.
-    int DeleteSelectedPictures();
-    int DeletePictureRow(int row);
+    // The operations behind the buttons, after their question. Each asks the device on the
+    // page's worker (the page is off meanwhile, IsBusy) and, once the page follows the answer,
+    // gives then the answer's code: 0, or the failing call's code.
+    void DeleteSelectedPictures(std::function<void(int)> then = {});
+    void DeletePictureRow(int row, std::function<void(int)> then = {});
+    void Modeling(std::function<void(int)> then = {});
     // Face list operations of the tree.
-    int AddList(const FACE_LIST_INFO& list);
-    int DeleteList(uint32_t id);
-    int ModifyList(const FACE_LIST_INFO& list);
-    int ToggleAutoImport(uint32_t id);
-    // Copies the ticked pictures into the lists; 0, or the failing call's code.
-    int CopySelectedTo(const std::vector<uint32_t>& targets);
+    void AddList(const FACE_LIST_INFO& list, std::function<void(int)> then = {});
+    void DeleteList(uint32_t id, std::function<void(int)> then = {});
+    void ModifyList(const FACE_LIST_INFO& list, std::function<void(int)> then = {});
+    void ToggleAutoImport(uint32_t id, std::function<void(int)> then = {});
+    // Copies the ticked pictures into the lists.
+    void CopySelectedTo(const std::vector<uint32_t>& targets, std::function<void(int)> then = {});
 
 signals:
     // A device load or a query has been handled on the UI thread.
@@ -155,7 +158,9 @@ private:
     void LoadDevice(unsigned deviceId);
     void RebuildTree(const QString& deviceName, int currentRow);
     void QueryPictures(const Query& query);
-    void ReloadListCounts();
+    // The tree's counts from lists read again (a picture deleted without a new query).
+    void TakeListCounts(const std::vector<FACE_LIST_INFO>& lists);
+    void DeletePictures(const std::vector<int>& ids, std::function<void(int)> shown, std::function<void(int)> then);
     bool RunPictureDialog(AddFaceWidget& dialog);
     // Runs work on the worker queue and done with its result on the UI thread.
     void RunSerial(std::function<int()> work, std::function<void(int)> done);
