@@ -1052,7 +1052,7 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(QByteArray, path);
-        auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(QStringLiteral("127.0.0.1"), m_nvr.port, path, false); });
+        auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false); });
         auto page = MakePage();
         const int none = std::numeric_limits<int>::min();
         int code = none;
@@ -1086,7 +1086,7 @@ private slots:
         }
         const int visitors = CountOf(m_nvr, "Visitors");
         const uint32_t visitorsId = ListRow(*page, QStringLiteral("Visitors")).data(257).toUInt();
-        QVERIFY(DeviceWorldTest::HoldCgi(QStringLiteral("127.0.0.1"), m_nvr.port, path, true));
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, true));
         UiLatencyProbe probe;
         probe.Start();
         if (change == "add list") {
@@ -1111,7 +1111,7 @@ private slots:
         } else {
             dialog->OnbtnOk2Click();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(QStringLiteral("127.0.0.1"), m_nvr.port) > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(m_nvr.address, m_nvr.port) > 0, 30000);
         const qint64 worst = probe.Stop();
         QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
         if (dialog) {
@@ -1123,7 +1123,7 @@ private slots:
             QCOMPARE(code, none);
         }
         release.dismiss();
-        QVERIFY(DeviceWorldTest::HoldCgi(QStringLiteral("127.0.0.1"), m_nvr.port, path, false));
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false));
         if (dialog) {
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->Busy(), 30000);
             QCOMPARE(dialog->result(), 1);

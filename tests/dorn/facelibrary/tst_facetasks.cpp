@@ -29,6 +29,7 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include "support/UiLatency.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,8 +171,8 @@ class TestFaceTasks : public QObject
         QSignalSpy done(&page, &FaceMonitoringTask::LoadFinished);
         page.on_btnAdd_clicked();
         FaceMonitoringTask::SetTaskEditor(nullptr);
-        if (page.IsBusy())
-            QVERIFY(done.wait(20000));
+        // The add's answer, then the channel loaded again after a stored task.
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 20000);
     }
 
     static void TickList(AddFaceTask& dialog, const QString& name)
@@ -429,6 +430,7 @@ private slots:
         page->OnsigItemCheckStateChange();
         QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
         page->on_btnDelete_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
         QCOMPARE(page->Model()->GetRowCount(), 5);
         QList<uint32_t> left;
         for (const FaceTaskRecord& t : DeviceTasks(1))
@@ -451,6 +453,7 @@ private slots:
         });
         page->OnTableAction(page->Table(), page->Model()->index(0, 7), 0);
         FaceMonitoringTask::SetTaskEditor(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
         QCOMPARE(Cell(*page, 0, 1), QStringLiteral("Renamed"));
         QCOMPARE(Cell(*page, 0, 3), QStringLiteral("Staff, Visitors"));
         QCOMPARE(DeviceTasks(1).at(0).name, std::string("Renamed"));
@@ -459,6 +462,7 @@ private slots:
         const QModelIndex cell = page->Model()->index(0, 6);
         page->Model()->setData(cell, false, Qt::DisplayRole);
         page->OnEnableStatusChanged(cell);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
         QCOMPARE(DeviceTasks(1).at(0).enable, false);
 
         // The task is gone on the device: the switch is refused.
@@ -468,6 +472,7 @@ private slots:
         KelCGIConfigDelete(cgi);
         page->Model()->setData(cell, true, Qt::DisplayRole);
         page->OnEnableStatusChanged(cell);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
         QCOMPARE(page->Model()->index(0, 6).data().toBool(), false);
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K9709_ANPR_Failed"));
     }
@@ -558,6 +563,92 @@ private slots:
         QCOMPARE(page.CompareThread() ? page.CompareThread()->Count() : 0, records);
     }
 
+    // Task changes on a recorder that stopped answering: the UI thread goes on while the device
+    // holds the request, the page is off meanwhile, and the table follows once it answers.
+    void changesWaitOffTheUiThread_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("add") << "add";
+        QTest::newRow("modify") << "modify";
+        QTest::newRow("switch") << "switch";
+        QTest::newRow("delete row") << "delete row";
+        QTest::newRow("delete ticked") << "delete ticked";
+        QTest::newRow("copy") << "copy";
+    }
+
+    void changesWaitOffTheUiThread()
+    {
+        QFETCH(QString, change);
+        const QByteArray path("/cgi-bin/facetask");
+        auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false); });
+        auto page = MakePage();
+        QCOMPARE(Load(*page, QStringLiteral("Lobby")), 0);
+        QCOMPARE(page->Model()->GetRowCount(), 1);
+        FaceMonitoringTask::SetTaskEditor([](AddFaceTask& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("lineEditTaskName"))->setText(QStringLiteral("Held"));
+            TickList(d, QStringLiteral("Visitors"));
+            return true;
+        });
+        FaceMonitoringTask::SetCopyChooser([](TaskCopyTo& dialog) {
+            QStandardItemModel* model = dialog.Tree()->itemModel();
+            const QModelIndex entrance = Row(model, QStringLiteral("Entrance"));
+            if (entrance.isValid())
+                model->itemFromIndex(entrance)->setCheckState(Qt::Checked);
+            return entrance.isValid();
+        });
+        auto hooks = qScopeGuard([] {
+            FaceMonitoringTask::SetTaskEditor(nullptr);
+            FaceMonitoringTask::SetCopyChooser(nullptr);
+        });
+        page->Model()->SetRowChecked(0, true);
+        page->OnsigItemCheckStateChange();
+        const QModelIndex cell = page->Model()->index(0, 6);
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, true));
+        UiLatencyProbe probe;
+        probe.Start();
+        if (change == "add") {
+            page->on_btnAdd_clicked();
+        } else if (change == "modify") {
+            page->OnTableAction(page->Table(), page->Model()->index(0, 7), 0);
+        } else if (change == "switch") {
+            page->Model()->setData(cell, false, Qt::DisplayRole);
+            page->OnEnableStatusChanged(cell);
+        } else if (change == "delete row") {
+            page->OnTableAction(page->Table(), page->Model()->index(0, 7), 1);
+        } else if (change == "delete ticked") {
+            page->on_btnDelete_clicked();
+        } else {
+            page->on_btnCopyTo_clicked();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(m_nvr.address, m_nvr.port) > 0, 30000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(page->IsBusy());
+        QVERIFY(!page->isEnabled());
+        // Nothing of the answer shows before it comes.
+        QCOMPARE(page->Model()->GetRowCount(), 1);
+        QCOMPARE(Cell(*page, 0, 1), QStringLiteral("Staff watch"));
+        release.dismiss();
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 30000);
+        QVERIFY(page->isEnabled());
+        if (change == "add") {
+            QCOMPARE(page->Model()->GetRowCount(), 2);
+            QCOMPARE(int(DeviceTasks(1).size()), 2);
+        } else if (change == "modify") {
+            QCOMPARE(Cell(*page, 0, 1), QStringLiteral("Held"));
+            QCOMPARE(DeviceTasks(1).at(0).name, std::string("Held"));
+        } else if (change == "switch") {
+            QCOMPARE(DeviceTasks(1).at(0).enable, false);
+        } else if (change.startsWith("delete")) {
+            QCOMPARE(page->Model()->GetRowCount(), 0);
+            QVERIFY(DeviceTasks(1).empty());
+        } else {
+            QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K0646_SaveSuccess"));
+            QCOMPARE(int(DeviceTasks(2).size()), 1);
+        }
+    }
+
     // Copy sends the ticked tasks to the ticked channels; the row delete takes one task.
     void copyAndDeleteRow()
     {
@@ -574,11 +665,13 @@ private slots:
         });
         page->on_btnCopyTo_clicked();
         FaceMonitoringTask::SetCopyChooser(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K0646_SaveSuccess"));
         QCOMPARE(int(DeviceTasks(2).size()), 1);
         QCOMPARE(DeviceTasks(2).at(0).name, std::string("Staff watch"));
 
         page->OnTableAction(page->Table(), page->Model()->index(0, 7), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
         QCOMPARE(page->Model()->GetRowCount(), 0);
         QVERIFY(DeviceTasks(1).empty());
     }

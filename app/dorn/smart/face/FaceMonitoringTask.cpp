@@ -360,6 +360,24 @@ int FaceMonitoringTask::OnDataResetEvent(VMSAppEvent* event)
     return DornDispatcher::OnDataResetEvent(event);
 }
 
+void FaceMonitoringTask::RunSerial(std::function<int()> work, std::function<void(int)> done)
+{
+    ++m_pending;
+    setEnabled(false);
+    QPointer<FaceMonitoringTask> self(this);
+    m_worker.start([self, work = std::move(work), done = std::move(done)] {
+        const int ret = work();
+        // The page waits for its worker when it goes; the answer is handled only while it exists.
+        QMetaObject::invokeMethod(self.data(), [self, done, ret] {
+            if (!self)
+                return;
+            if (--self->m_pending == 0)
+                self->setEnabled(true);
+            done(ret);
+        }, Qt::QueuedConnection);
+    });
+}
+
 void FaceMonitoringTask::on_treeViewDoubleClicked(const QModelIndex& index)
 {
     Load(index, true);
@@ -460,25 +478,43 @@ void FaceMonitoringTask::on_btnAdd_clicked()
     dialog.SetFaceLists(m_deviceName, m_lists, 0);
     if (!Run(dialog))
         return;
-    FaceTaskRecord task;
-    dialog.GetTask(&task);
-    const int rc = KelCGIAddFaceTask(m_cgi, m_channel, &task);
-    if (rc == -8) {
-        INFRA::MessageBox::Warning(this, QString(), tr("K9993_ComparisonTaskSupperLimit"));
-        return;
-    }
-    if (rc != 0) {
-        INFRA::MessageBox::Warning(this, QString(), tr("K9709_ANPR_Failed"));
-        return;
-    }
-    auto row = KelRefPtr<IVMSDataMonitoringTask>::Adopt(new IVMSDataMonitoringTask);
-    row->SetRecord(task);
-    row->BuildListsText(m_lists);
-    m_model->OnInsert(row.Get());
-    const QModelIndex current = m_devices->CurrentIndex();
-    if (current.isValid())
-        Load(current, false);
+    auto task = std::make_shared<FaceTaskRecord>();
+    dialog.GetTask(task.get());
+    const KEL_CGI cgi = m_cgi;
+    const uint32_t channel = m_channel;
+    RunSerial([cgi, channel, task] { return KelCGIAddFaceTask(cgi, channel, task.get()); },
+              [this, task, channel](int rc) {
+                  if (rc == -8) {
+                      INFRA::MessageBox::Warning(this, QString(), tr("K9993_ComparisonTaskSupperLimit"));
+                      return;
+                  }
+                  if (rc != 0) {
+                      INFRA::MessageBox::Warning(this, QString(), tr("K9709_ANPR_Failed"));
+                      return;
+                  }
+                  if (channel != m_channel)
+                      return;
+                  auto row = KelRefPtr<IVMSDataMonitoringTask>::Adopt(new IVMSDataMonitoringTask);
+                  row->SetRecord(*task);
+                  row->BuildListsText(m_lists);
+                  m_model->OnInsert(row.Get());
+                  const QModelIndex current = m_devices->CurrentIndex();
+                  if (current.isValid())
+                      Load(current, false);
+              });
 }
+
+namespace {
+// The row of a task now: the table may have changed while the device answered.
+int RowOfTask(VMSTableDataModel* model, uint32_t id)
+{
+    for (int r = 0; r < model->GetRowCount(); ++r)
+        if (auto* t = dynamic_cast<IVMSDataMonitoringTask*>(model->GetRowData(r)))
+            if (t->TaskId() == id)
+                return r;
+    return -1;
+}
+} // namespace
 
 void FaceMonitoringTask::OnTableAction(QAbstractItemView*, const QModelIndex& index, int action)
 {
@@ -488,8 +524,17 @@ void FaceMonitoringTask::OnTableAction(QAbstractItemView*, const QModelIndex& in
         ModifyRow(index.row());
     } else if (action == 1) {
         auto* task = dynamic_cast<IVMSDataMonitoringTask*>(m_model->GetRowData(index.row()));
-        if (task && KelCGIDeleteFaceTask(m_cgi, m_channel, {task->TaskId()}) == 0)
-            m_model->RemoveRow(index.row());
+        if (!task)
+            return;
+        const uint32_t id = task->TaskId();
+        const KEL_CGI cgi = m_cgi;
+        const uint32_t channel = m_channel;
+        RunSerial([cgi, channel, id] { return KelCGIDeleteFaceTask(cgi, channel, {id}); },
+                  [this, channel, id](int rc) {
+                      const int row = rc == 0 && channel == m_channel ? RowOfTask(m_model, id) : -1;
+                      if (row >= 0)
+                          m_model->RemoveRow(row);
+                  });
     }
 }
 
@@ -504,13 +549,21 @@ void FaceMonitoringTask::ModifyRow(int row)
     dialog.SetFaceLists(m_deviceName, m_lists, record.listMask);
     if (!Run(dialog))
         return;
-    dialog.GetTask(&record);
-    if (KelCGIModifyFaceTask(m_cgi, m_channel, &record) != 0)
-        return;
-    auto updated = KelRefPtr<IVMSDataMonitoringTask>::Adopt(new IVMSDataMonitoringTask);
-    updated->SetRecord(record);
-    updated->BuildListsText(m_lists);
-    m_model->OnUpdate(task, updated.Get(), false);
+    auto changed = std::make_shared<FaceTaskRecord>(record);
+    dialog.GetTask(changed.get());
+    const KEL_CGI cgi = m_cgi;
+    const uint32_t channel = m_channel;
+    RunSerial([cgi, channel, changed] { return KelCGIModifyFaceTask(cgi, channel, changed.get()); },
+              [this, channel, changed](int rc) {
+                  const int now = rc == 0 && channel == m_channel ? RowOfTask(m_model, changed->id) : -1;
+                  auto* shown = now >= 0 ? dynamic_cast<IVMSDataMonitoringTask*>(m_model->GetRowData(now)) : nullptr;
+                  if (!shown)
+                      return;
+                  auto updated = KelRefPtr<IVMSDataMonitoringTask>::Adopt(new IVMSDataMonitoringTask);
+                  updated->SetRecord(*changed);
+                  updated->BuildListsText(m_lists);
+                  m_model->OnUpdate(shown, updated.Get(), false);
+              });
 }
 
 void FaceMonitoringTask::OnEnableStatusChanged(const QModelIndex& index)
@@ -520,30 +573,44 @@ void FaceMonitoringTask::OnEnableStatusChanged(const QModelIndex& index)
         return;
     const bool on = index.data().toBool();
     task->SetEnabled(on);
-    FaceTaskRecord record = task->Record();
-    if (KelCGIModifyFaceTask(m_cgi, m_channel, &record) != 0) {
-        // The device kept the old state: the switch goes back, and the operator is told.
-        task->SetEnabled(!on);
-        emit m_model->dataChanged(index, index, {});
-        INFRA::MessageBox::Warning(this, QString(), tr("K9709_ANPR_Failed"));
-    }
+    auto record = std::make_shared<FaceTaskRecord>(task->Record());
+    const KEL_CGI cgi = m_cgi;
+    const uint32_t channel = m_channel;
+    RunSerial([cgi, channel, record] { return KelCGIModifyFaceTask(cgi, channel, record.get()); },
+              [this, channel, record, on](int rc) {
+                  if (rc == 0 || channel != m_channel)
+                      return;
+                  // The device kept the old state: the switch goes back, and the operator is told.
+                  const int row = RowOfTask(m_model, record->id);
+                  if (auto* shown = row >= 0 ? dynamic_cast<IVMSDataMonitoringTask*>(m_model->GetRowData(row)) : nullptr) {
+                      shown->SetEnabled(!on);
+                      const QModelIndex cell = m_model->index(row, 6);
+                      emit m_model->dataChanged(cell, cell, {});
+                  }
+                  INFRA::MessageBox::Warning(this, QString(), tr("K9709_ANPR_Failed"));
+              });
 }
 
 void FaceMonitoringTask::on_btnDelete_clicked()
 {
     std::vector<uint32_t> ids;
-    QList<int> rows;
     for (int r = m_model->GetRowCount() - 1; r >= 0; --r)
         if (m_model->IsRowChecked(r))
-            if (auto* task = dynamic_cast<IVMSDataMonitoringTask*>(m_model->GetRowData(r))) {
+            if (auto* task = dynamic_cast<IVMSDataMonitoringTask*>(m_model->GetRowData(r)))
                 ids.push_back(task->TaskId());
-                rows.append(r);
-            }
-    if (KelCGIDeleteFaceTask(m_cgi, m_channel, ids) != 0)
-        return;
-    for (int r : rows)
-        m_model->RemoveRow(r);
-    OnsigItemCheckStateChange();
+    const KEL_CGI cgi = m_cgi;
+    const uint32_t channel = m_channel;
+    RunSerial([cgi, channel, ids] { return KelCGIDeleteFaceTask(cgi, channel, ids); },
+              [this, channel, ids](int rc) {
+                  if (rc != 0 || channel != m_channel)
+                      return;
+                  for (uint32_t id : ids) {
+                      const int row = RowOfTask(m_model, id);
+                      if (row >= 0)
+                          m_model->RemoveRow(row);
+                  }
+                  OnsigItemCheckStateChange();
+              });
 }
 
 void FaceMonitoringTask::on_btnCopyTo_clicked()
@@ -559,10 +626,16 @@ void FaceMonitoringTask::on_btnCopyTo_clicked()
         return;
     QList<int> channels;
     dialog.GetCheckedChannels(&channels);
-    if (KelCGICopyToForTask(m_cgi, m_channel, std::vector<int>(channels.begin(), channels.end()), ids) == 0)
-        INFRA::MessageBox::Information(this, QString(), tr("K0646_SaveSuccess"));
-    else
-        INFRA::MessageBox::Warning(this, QString(), tr("K0645_SaveFailed"));
+    const std::vector<int> targets(channels.begin(), channels.end());
+    const KEL_CGI cgi = m_cgi;
+    const uint32_t channel = m_channel;
+    RunSerial([cgi, channel, targets, ids] { return KelCGICopyToForTask(cgi, channel, targets, ids); },
+              [this](int rc) {
+                  if (rc == 0)
+                      INFRA::MessageBox::Information(this, QString(), tr("K0646_SaveSuccess"));
+                  else
+                      INFRA::MessageBox::Warning(this, QString(), tr("K0645_SaveFailed"));
+              });
 }
 
 void FaceMonitoringTask::OnHeaderCheckChange(bool checked)

@@ -89,6 +89,8 @@ signals:
     void SignalEnabledStatusChanged(const QModelIndex& index);
 };
 
+// The device is asked on the page's worker, one request after the other: while one waits the page
+// is off (IsBusy), and the table follows each answer.
 class FaceMonitoringTask : public INFRA::VMSPermWidget, public DornDispatcher
 {
     Q_OBJECT
@@ -135,6 +137,9 @@ private:
     void Load(const QModelIndex& index, bool clear);
     void OnLoadFinished(int ret, const QMap<uint32_t, QString>& lists, const std::vector<FaceTaskRecord>& tasks);
     void ModifyRow(int row);
+    // Runs work on the worker queue and done with its result on the UI thread, while the page
+    // still exists.
+    void RunSerial(std::function<int()> work, std::function<void(int)> done);
 
     DeviceChanWidget* m_devices = nullptr;
     QWidget* m_left = nullptr;
