@@ -38,5 +38,9 @@ int NotifyDraw(KEL_PLAYER player, unsigned code);
 // Frame notices' packets that a receiver still holds: made by a player for its stream callbacks
 // and not yet released by every one of them.
 int LiveFramePackets();
+// Returns when every player deleted so far is torn down (its decoder and source freed, which
+// follows the delete on a thread of the engine's). Calls named "Teardown" held with Hold wait
+// there, before the player is freed.
+void FinishTeardowns();
 
 } // namespace KelPlayerTest

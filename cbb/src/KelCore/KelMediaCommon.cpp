@@ -1,4 +1,5 @@
 #include "KelMediaInternal.h"
+#include "KelPlayerImpl.h"
 
 #include <KelFSBase/KelFSBase.h>
 #include <KelFSBase/KelFSWholeBoxes.h>
@@ -93,6 +94,7 @@ int KelCoreInitialize(const char*)
 
 int KelCoreInvalidate()
 {
+    kelmedia::FinishPlayerTeardowns();
     return 0;
 }
 

@@ -94,7 +94,8 @@ PlayerImpl::PlayerImpl(void* window, std::shared_ptr<PlayTaskImpl> task)
 
 PlayerImpl::~PlayerImpl()
 {
-    m_surface->SetRefreshHandler(nullptr);
+    if (m_surface)
+        m_surface->SetRefreshHandler(nullptr);
     Stop();
     CloseSource();
     av_frame_free(&m_lastFrame);
@@ -535,6 +536,28 @@ int PlayerImpl::Stop()
     std::lock_guard<std::mutex> l(m_mutex);
     m_state = 0x01 | (m_state & 0xA0);
     return 0;
+}
+
+void PlayerImpl::PrepareDelete()
+{
+    m_surface->SetRefreshHandler(nullptr);
+    Stop();
+    {
+        std::lock_guard<std::recursive_mutex> l(m_cbMutex);
+        m_callbacks.clear();
+        m_draw = {nullptr, nullptr};
+    }
+    {
+        std::lock_guard<std::mutex> d(m_dewarpMutex);
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_dewarper = nullptr;
+    }
+    // The surface belongs with its widget: it goes now, while the widget is known to be there.
+    m_surface.reset();
+    if (std::shared_ptr<PlayTaskImpl> t = Task())
+        t->Unbind(this);
+    g_decoderThreads -= m_decoderThreads;
+    m_decoderThreads = 0;
 }
 
 bool PlayerImpl::OnOwnThread()

@@ -52,6 +52,8 @@ namespace kelplayertest {
 std::atomic<bool> g_active{false};
 bool Enter(const char* name, const std::string& arg, int* code);
 std::string UrisOf(const CKelFileDescList* list);
+// Waits while calls of that name are held; written to no log.
+void Pause(const char* name);
 } // namespace kelplayertest
 #define KEL_PLAYER_TEST_CALL(name, arg)                                                            \
     do {                                                                                           \
@@ -73,6 +75,88 @@ PlayerImpl* P(KEL_PLAYER h)
 }
 
 } // namespace
+
+namespace {
+
+// Deletes players handed to it, one after the other, on its own thread; at the end of the
+// program (or of the engine) it finishes those it has.
+class TeardownQueue
+{
+public:
+    ~TeardownQueue()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        // Left by a thread that could not start, or handed over after the stop.
+        for (PlayerImpl* p : m_queue)
+            delete p;
+    }
+    void Post(PlayerImpl* p)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            if (!m_stop) {
+                m_queue.push_back(p);
+                if (!m_thread.joinable())
+                    m_thread = std::thread([this] { Run(); });
+                p = nullptr;
+            }
+        }
+        m_wake.notify_all();
+        delete p;
+    }
+    // Returns when every player handed over before the call is deleted.
+    void Finish()
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        m_done.wait(l, [this] { return m_queue.empty() && !m_busy; });
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        for (;;) {
+            m_wake.wait(l, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                break;
+            PlayerImpl* p = m_queue.front();
+            m_queue.pop_front();
+            m_busy = true;
+            l.unlock();
+            kelplayertest::Pause("Teardown");
+            delete p;
+            l.lock();
+            m_busy = false;
+            m_done.notify_all();
+        }
+        m_done.notify_all();
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::deque<PlayerImpl*> m_queue;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+TeardownQueue& Teardowns()
+{
+    static TeardownQueue queue;
+    return queue;
+}
+
+} // namespace
+
+void kelmedia::FinishPlayerTeardowns()
+{
+    Teardowns().Finish();
+}
 
 PlayerImpl* kelmedia::KelPlayerImplOf(KEL_PLAYER h)
 {
@@ -290,7 +374,12 @@ int KelPlayerDelete(KEL_PLAYER player)
             return KelMediaError::BadParameter;
         g_players.erase(player);
     }
-    delete static_cast<PlayerImpl*>(player);
+    // The teardown of a decoder and its source (freeing its pictures and contexts, closing the
+    // stream) takes a closing page milliseconds per cell: it is done on a thread of its own,
+    // once nothing of the caller's can be reached from the player any more.
+    auto* p = static_cast<PlayerImpl*>(player);
+    p->PrepareDelete();
+    Teardowns().Post(p);
     return 0;
 }
 
@@ -883,6 +972,20 @@ std::string UrisOf(const CKelFileDescList* list)
     return out;
 }
 
+void Pause(const char* name)
+{
+    if (!g_active.load(std::memory_order_relaxed))
+        return;
+    State& s = S();
+    std::unique_lock<std::mutex> l(s.mutex);
+    if (s.hold.count(name)) {
+        ++s.held;
+        s.cv.notify_all();
+        s.cv.wait(l, [&] { return !s.hold.count(name); });
+        --s.held;
+    }
+}
+
 bool Enter(const char* name, const std::string& arg, int* code)
 {
     State& s = S();
@@ -908,6 +1011,11 @@ bool Enter(const char* name, const std::string& arg, int* code)
 } // namespace kelplayertest
 
 namespace KelPlayerTest {
+
+void FinishTeardowns()
+{
+    kelmedia::FinishPlayerTeardowns();
+}
 
 void StartLog()
 {

@@ -88,6 +88,11 @@ public:
     // Tells the thread to end (m_mutex held).
     void EndRunLocked();
     int Close();
+    // What must be done before the handle is gone, on the caller's thread: no thread of the
+    // player runs, no notice, surface call or task reaches anything of the caller's after it,
+    // and its decoder's cores count as free. The rest (the decoder's and the source's
+    // teardown) is the destructor's, on any thread.
+    void PrepareDelete();
     bool OnOwnThread();
     bool DescAt(int index, CKelFileDesc* out);
     // Where a device's file is to be asked for again at a new rate: the picture shown last, or
@@ -281,6 +286,8 @@ private:
 
 // The player of a handle (null for an unknown one).
 PlayerImpl* KelPlayerImplOf(KEL_PLAYER h);
+// Returns when every player deleted so far is torn down.
+void FinishPlayerTeardowns();
 
 // Frame notices' packets made and not yet released by every receiver (the test entry's count).
 extern std::atomic<int> g_liveFramePackets;

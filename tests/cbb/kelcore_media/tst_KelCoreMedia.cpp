@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QWidget>
 #include <SightCore/VMSDebug.h>
+#include <test/KelPlayerTest.h>
 
 #include <QtEndian>
 #include <QtTest>
@@ -1052,6 +1053,49 @@ private slots:
 
     // A wall of players does not start threads by the hundred: decoders opened together hold
     // no more threads than the machine has cores, beyond one each.
+    // A delete hands the player's teardown (its decoder's and its source's) to a thread of the
+    // engine's: the call returns while that teardown waits, and nothing of the player reaches
+    // the caller's receiver or window once it returned, though the window goes first.
+    void deleteLeavesTheTeardownToTheEngine()
+    {
+        auto* cell = new QWidget;
+        cell->resize(320, 180);
+        cell->show();
+        NoticeLog log;
+        KEL_PLAYER p = OpenFilePlayer(m_h264, nullptr, KelPlayerWindow(cell));
+        QVERIFY(p);
+        QCOMPARE(KelPlayerAttachStream(p, &log, &NoticeLog::Callback), 0);
+        QCOMPARE(KelPlayerStart(p), 0);
+        QTRY_VERIFY(log.frames > 0);
+        KelPlayerTest::Hold("Teardown", true);
+        std::atomic<bool> returned{false};
+        std::thread caller([&] {
+            KelPlayerDelete(p);
+            returned = true;
+        });
+        struct Release
+        {
+            std::thread& caller;
+            ~Release()
+            {
+                KelPlayerTest::Hold("Teardown", false);
+                if (caller.joinable())
+                    caller.join();
+                KelPlayerTest::FinishTeardowns();
+                KelPlayerTest::Reset();
+            }
+        } release{caller};
+        QTRY_COMPARE(KelPlayerTest::Held(), 1);
+        QTRY_VERIFY(returned);
+        const int frames = log.frames;
+        delete cell;
+        KelPlayerTest::Hold("Teardown", false);
+        caller.join();
+        KelPlayerTest::FinishTeardowns();
+        QCOMPARE(log.frames.load(), frames);
+        QCOMPARE(KelPlayerTest::Held(), 0);
+    }
+
     void decoderThreadsStayWithinTheCores()
     {
         auto threads = [] { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); };
@@ -1067,6 +1111,7 @@ private slots:
         const int started = threads() - before;
         for (KEL_PLAYER p : open)
             KelPlayerDelete(p);
+        KelPlayerTest::FinishTeardowns();
         QVERIFY2(started <= cores + players, qPrintable(QStringLiteral("%1 threads for %2 decoders on %3 cores")
                                                              .arg(started).arg(players).arg(cores)));
         // Alone at its pace, a file that one thread decodes with time to spare gets no threads
@@ -1094,6 +1139,7 @@ private slots:
         QVERIFY(alone);
         QVERIFY2(threads() - idle < 2, qPrintable(QString::number(threads() - idle)));
         KelPlayerDelete(alone);
+        KelPlayerTest::FinishTeardowns();
         TestVideoSpec spec;
         spec.path = Path(QStringLiteral("fast720p.mp4"));
         spec.codec = H264OrFallback();
