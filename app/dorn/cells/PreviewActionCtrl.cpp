@@ -25,11 +25,16 @@
 #include "core/CVMSApplication.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <QDateTime>
 #include <QFileDialog>
 #include <QMutexLocker>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -207,16 +212,49 @@ int PreviewActionCtrl::OpenLive()
                     VMSDBG_MaskSecrets(url.ToQString()).toUtf8().constData(), rc);
     if (rc)
         return rc;
-    QString name;
     {
         QMutexLocker guard(&tasksMutex);
         if (dying)
             return 0;
-        name = AsyncTaskManager::Instance()->RunAnonymous([this] { return QVariant(QueryAbilities()); },
-                                                          [this](const QVariant&) { emit sigActionCtrl(ActAbilities); }, {}, this);
-        tasks.append(name);
     }
+    QueryAbilities();
     return 0;
+}
+
+namespace {
+// Device feature calls asked and not yet answered on the UI thread, of all controllers.
+std::atomic<int> g_deviceCallsWaiting{0};
+} // namespace
+
+int PreviewActionCtrl::DeviceCallsWaiting()
+{
+    return g_deviceCallsWaiting.load();
+}
+
+void PreviewActionCtrl::AskDevice(std::function<void(DeviceAnswer&)> call, std::function<void(const DeviceAnswer&)> apply,
+                                  std::function<void()> settled)
+{
+    const unsigned epoch = featureEpoch.load();
+    auto answer = std::make_shared<DeviceAnswer>();
+    QPointer<PreviewActionCtrl> self(this);
+    ++g_deviceCallsWaiting;
+    // No context and no name of the controller: the controller neither waits for the call nor
+    // is reached by it once gone; the answer checks for it on the UI thread.
+    const auto finish = [self, epoch, answer, apply, settled](bool answered) {
+        --g_deviceCallsWaiting;
+        if (!self)
+            return;
+        if (settled)
+            settled();
+        if (answered && apply && self->featureEpoch.load() == epoch)
+            apply(*answer);
+    };
+    AsyncTaskManager::Instance()->RunAnonymous(
+        [call = std::move(call), answer] {
+            call(*answer);
+            return QVariant();
+        },
+        [finish](const QVariant&) { finish(true); }, [finish](const QString&) { finish(false); });
 }
 
 int PreviewActionCtrl::QueryAbilities()
@@ -225,50 +263,68 @@ int PreviewActionCtrl::QueryAbilities()
     auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
     if (!dev || !chn || !channelRef)
         return -4;
+    // What the device record claims; the device's CGI confirms it per channel.
     LiveAbilityFlags flags;
-    if (dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0) {
-        abilities = flags;
-        return 0;
-    }
+    const bool onvif = dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0;
     const int ch = int(channelRef->chnIndex);
-    flags.thirdStream = dev->IsThirdStreamSupported(ch);
-    flags.talkChannel = dev->IsSupport(9);
-    flags.talkDevice = dev->IsSupport(15);
-    flags.warningLight = dev->IsWarningLightSupported(ch);
-    flags.smartLight = dev->IsSupport(8);
-    flags.whistle = dev->IsWhistleSupported(ch);
-    flags.stitching = dev->IsSupport(16);
-    const QByteArray url = CgiUrl(dev.Get());
-    KEL_CGI cgi = nullptr;
-    if (!url.isEmpty() && KelCGIConfigCreate(&cgi, url.constData()) == 0 && cgi) {
-        if (flags.warningLight || flags.whistle) {
-            KelCGILightWhistle reply;
-            memset(&reply, 0, sizeof(reply));
-            KelCGIConfigGetWarnningLightWhistle(cgi, ch, &reply);
-            if (flags.warningLight) {
-                flags.warningLight = reply.lightPresent != 0;
-                playState.warningLight = reply.light;
-            }
-            if (flags.whistle) {
-                flags.whistle = reply.whistlePresent != 0;
-                playState.whistle = reply.whistle;
-            }
-        }
-        if (flags.stitching) {
-            int32_t config[4] = {0, 0, 0, 0};
-            KelCGIConfigGetImageStitchingConfig(cgi, ch, config);
-            flags.stitching = (config[0] & 0xFF) != 0;
-        }
-        KelCGIChannelAbility request;
-        memset(&request, 0, sizeof(request));
-        request.words[0] = uint32_t(ch);
-        KelCGIConfigGetChannelAbility(cgi, &request);
-        flags.alarmOut = request.words[5] == 1;
-        // The same record tells 3D positioning: the live cell's box drag follows it.
-        flags.ptz3D = request.words[7] == 1;
+    QByteArray url;
+    if (!onvif) {
+        flags.thirdStream = dev->IsThirdStreamSupported(ch);
+        flags.talkChannel = dev->IsSupport(9);
+        flags.talkDevice = dev->IsSupport(15);
+        flags.warningLight = dev->IsWarningLightSupported(ch);
+        flags.smartLight = dev->IsSupport(8);
+        flags.whistle = dev->IsWhistleSupported(ch);
+        flags.stitching = dev->IsSupport(16);
+        url = CgiUrl(dev.Get());
     }
-    KelCGIConfigDelete(cgi);
-    abilities = flags;
+    AskDevice(
+        [flags, url, ch](DeviceAnswer& a) {
+            a.flags = flags;
+            KEL_CGI cgi = nullptr;
+            if (url.isEmpty() || KelCGIConfigCreate(&cgi, url.constData()) != 0 || !cgi) {
+                KelCGIConfigDelete(cgi);
+                return;
+            }
+            LiveAbilityFlags& f = a.flags;
+            if (f.warningLight || f.whistle) {
+                KelCGILightWhistle reply;
+                memset(&reply, 0, sizeof(reply));
+                KelCGIConfigGetWarnningLightWhistle(cgi, ch, &reply);
+                // values: light state, whistle state, which of them were read (1 light, 2 whistle)
+                if (f.warningLight) {
+                    f.warningLight = reply.lightPresent != 0;
+                    a.values[0] = reply.light;
+                    a.values[2] |= 1;
+                }
+                if (f.whistle) {
+                    f.whistle = reply.whistlePresent != 0;
+                    a.values[1] = reply.whistle;
+                    a.values[2] |= 2;
+                }
+            }
+            if (f.stitching) {
+                int32_t config[4] = {0, 0, 0, 0};
+                KelCGIConfigGetImageStitchingConfig(cgi, ch, config);
+                f.stitching = (config[0] & 0xFF) != 0;
+            }
+            KelCGIChannelAbility request;
+            memset(&request, 0, sizeof(request));
+            request.words[0] = uint32_t(ch);
+            KelCGIConfigGetChannelAbility(cgi, &request);
+            f.alarmOut = request.words[5] == 1;
+            // The same record tells 3D positioning: the live cell's box drag follows it.
+            f.ptz3D = request.words[7] == 1;
+            KelCGIConfigDelete(cgi);
+        },
+        [this](const DeviceAnswer& a) {
+            abilities = a.flags;
+            if (a.values[2] & 1)
+                playState.warningLight = a.values[0];
+            if (a.values[2] & 2)
+                playState.whistle = a.values[1];
+            emit sigActionCtrl(ActAbilities);
+        });
     return 0;
 }
 
@@ -303,75 +359,127 @@ QByteArray PreviewActionCtrl::CgiUrl(const IVMSDataDEV* dev) const
     return MediaHelper::CgiWithAccount(CgiBaseUrl(channelRef->devId), dev->GetUser(), dev->GetPwd());
 }
 
-int PreviewActionCtrl::QueryImageStitching(int& state)
+int PreviewActionCtrl::QueryImageStitching(std::function<void(int rc, int distance)> done)
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
     const QByteArray url = HasLocation() ? CgiUrl(dev.Get()) : QByteArray();
     if (url.isEmpty())
         return -4;
-    int config[4] = {0, 0, 0, 0};
-    const int rc = MediaHelper::GetImageStitching(url.constData(), int(channelRef->chnIndex), config);
-    if (rc == 0) {
-        state = config[1];
-        abilities.stitching = config[0] != 0;
-    }
-    return rc;
+    // A read already waiting for the device answers this one too.
+    stitchingWaiters.push_back(std::move(done));
+    if (stitchingWaiters.size() > 1)
+        return 0;
+    const int ch = int(channelRef->chnIndex);
+    // A distance set after this read was asked is newer than what the read brings.
+    const unsigned sets = stitchingSets;
+    auto waiters = std::make_shared<std::vector<std::function<void(int, int)>>>();
+    AskDevice([url, ch](DeviceAnswer& a) { a.rc = MediaHelper::GetImageStitching(url.constData(), ch, a.values); },
+              [this, sets, waiters](const DeviceAnswer& a) {
+                  if (sets != stitchingSets)
+                      return;
+                  if (a.rc == 0)
+                      abilities.stitching = a.values[0] != 0;
+                  for (const auto& w : *waiters) {
+                      if (w)
+                          w(a.rc, a.values[1]);
+                  }
+              },
+              [this, waiters] { waiters->swap(stitchingWaiters); });
+    return 0;
 }
 
-int PreviewActionCtrl::SetImageStitching(int value)
+int PreviewActionCtrl::SetImageStitching(int value, Done done)
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
     const QByteArray url = dev && HasLocation() ? CgiUrl(dev.Get()) : QByteArray();
     if (url.isEmpty())
         return -4;
-    return MediaHelper::SetImageStitching(url.constData(), int(channelRef->chnIndex), value);
+    ++stitchingSets;
+    const int ch = int(channelRef->chnIndex);
+    AskDevice([url, ch, value](DeviceAnswer& a) { a.rc = MediaHelper::SetImageStitching(url.constData(), ch, value); },
+              [done](const DeviceAnswer& a) {
+                  if (done)
+                      done(a.rc);
+              });
+    return 0;
 }
 
-int PreviewActionCtrl::QueryWarningLightWhistle()
+int PreviewActionCtrl::QueryWarningLightWhistle(Done done)
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
     const QByteArray url = HasLocation() ? CgiUrl(dev.Get()) : QByteArray();
     if (url.isEmpty())
         return -4;
-    KelCGILightWhistle reply;
-    const int rc = MediaHelper::GetWarningLightWhistle(url.constData(), int(channelRef->chnIndex), &reply);
-    if (rc == 0) {
-        playState.warningLight = reply.light;
-        playState.whistle = reply.whistle;
-        emit sigActionCtrl(ActWarningLight);
-    }
-    return rc;
+    // A read already waiting for the device answers this one too.
+    lightWaiters.push_back(std::move(done));
+    if (lightWaiters.size() > 1)
+        return 0;
+    const int ch = int(channelRef->chnIndex);
+    auto waiters = std::make_shared<std::vector<Done>>();
+    AskDevice(
+        [url, ch](DeviceAnswer& a) {
+            KelCGILightWhistle reply;
+            a.rc = MediaHelper::GetWarningLightWhistle(url.constData(), ch, &reply);
+            a.values[0] = reply.light;
+            a.values[1] = reply.whistle;
+        },
+        [this, waiters](const DeviceAnswer& a) {
+            if (a.rc == 0) {
+                playState.warningLight = a.values[0];
+                playState.whistle = a.values[1];
+                emit sigActionCtrl(ActWarningLight);
+            }
+            for (const Done& w : *waiters) {
+                if (w)
+                    w(a.rc);
+            }
+        },
+        [this, waiters] { waiters->swap(lightWaiters); });
+    return 0;
 }
 
-int PreviewActionCtrl::ToggleLightOrWhistle(bool light)
+int PreviewActionCtrl::ToggleLightOrWhistle(bool light, Done done)
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
     const QByteArray url = HasLocation() ? CgiUrl(dev.Get()) : QByteArray();
     if (url.isEmpty())
         return -4;
     const int ch = int(channelRef->chnIndex);
-    const int rc = light ? MediaHelper::SetWarningLight(url.constData(), ch) : MediaHelper::SetWhistle(url.constData(), ch);
-    if (rc == 0) {
-        int& state = light ? playState.warningLight : playState.whistle;
-        state = state ? 0 : 1;
-        emit sigActionCtrl(ActWarningLight);
-    }
-    return rc;
+    AskDevice(
+        [url, ch, light](DeviceAnswer& a) {
+            a.rc = light ? MediaHelper::SetWarningLight(url.constData(), ch) : MediaHelper::SetWhistle(url.constData(), ch);
+        },
+        [this, light, done](const DeviceAnswer& a) {
+            if (a.rc == 0) {
+                int& state = light ? playState.warningLight : playState.whistle;
+                state = state ? 0 : 1;
+                emit sigActionCtrl(ActWarningLight);
+            }
+            if (done)
+                done(a.rc);
+        });
+    return 0;
 }
 
-int PreviewActionCtrl::ToggleWarningLight() { return ToggleLightOrWhistle(true); }
-int PreviewActionCtrl::ToggleWhistle() { return ToggleLightOrWhistle(false); }
+int PreviewActionCtrl::ToggleWarningLight(Done done) { return ToggleLightOrWhistle(true, std::move(done)); }
+int PreviewActionCtrl::ToggleWhistle(Done done) { return ToggleLightOrWhistle(false, std::move(done)); }
 
-int PreviewActionCtrl::SetAlarmOut(int output, int state)
+int PreviewActionCtrl::SetAlarmOut(int output, int state, Done done)
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
     const QByteArray url = HasLocation() ? CgiUrl(dev.Get()) : QByteArray();
     if (url.isEmpty())
         return -4;
-    return MediaHelper::SetAlarmOut(url.constData(), int(channelRef->chnIndex), output, state);
+    const int ch = int(channelRef->chnIndex);
+    AskDevice([url, ch, output, state](DeviceAnswer& a) { a.rc = MediaHelper::SetAlarmOut(url.constData(), ch, output, state); },
+              [done](const DeviceAnswer& a) {
+                  if (done)
+                      done(a.rc);
+              });
+    return 0;
 }
 
-int PreviewActionCtrl::SmartLight(bool cycle)
+int PreviewActionCtrl::SmartLight(bool cycle, Done done)
 {
     if (!HasLocation())
         return -4;
@@ -382,15 +490,31 @@ int PreviewActionCtrl::SmartLight(bool cycle)
     r.channelIndex = int(channelRef->chnIndex);
     r.deviceUrl = CKelString(DeviceUrl(dev.Get()));
     DeviceSecrets(dev.Get(), &r.key1, &r.key2);
-    int mode = playState.smartLightMode;
-    const int rc = cycle ? r.Cycle(mode) : r.Query(mode);
-    if (rc == 0)
-        playState.smartLightMode = mode;
-    emit sigActionCtrl(ActSmartLight);
-    return rc;
+    const int known = playState.smartLightMode;
+    AskDevice(
+        [r, cycle, known](DeviceAnswer& a) {
+            int mode = known;
+            a.rc = cycle ? r.Cycle(mode) : r.Query(mode);
+            a.values[0] = mode;
+        },
+        [this, done](const DeviceAnswer& a) {
+            if (a.rc == 0)
+                playState.smartLightMode = a.values[0];
+            emit sigActionCtrl(ActSmartLight);
+            if (done)
+                done(a.rc);
+        });
+    return 0;
 }
 
-int PreviewActionCtrl::Ptz3DLocate(const QPoint& from, const QPoint& to, int value)
+std::string PreviewActionCtrl::PtzQueueKey(const IVMSDataDEV* dev) const
+{
+    // The key SendPtz's requests are queued under (PtzCommandQueue::Post).
+    const bool throughStream = iotDevice && player && !liveUrl.IsEmpty();
+    return throughStream ? std::string(liveUrl.GetBuffer()) : std::string(CKelString(DeviceUrl(dev)).GetBuffer());
+}
+
+int PreviewActionCtrl::Ptz3DLocate(const QPoint& from, const QPoint& to, int value, Done done)
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
     if (!dev || !channelRef)
@@ -405,7 +529,13 @@ int PreviewActionCtrl::Ptz3DLocate(const QPoint& from, const QPoint& to, int val
     r.cgiUrl = CKelString(CgiBaseUrl(channelRef->devId));
     r.user = CKelString(dev->GetUser());
     r.password = CKelString(dev->GetPwd());
-    return r.Send();
+    // Behind the moves and stops of the device asked before it, never in their place.
+    PtzCommandQueue::Instance()->PostCall(PtzQueueKey(dev.Get()), r.channelIndex, [r] { return r.Send(); }, this,
+                                          [done](int rc) {
+                                              if (done)
+                                                  done(rc);
+                                          });
+    return 0;
 }
 
 int PreviewActionCtrl::Close()
@@ -418,6 +548,8 @@ int PreviewActionCtrl::Close()
 int PreviewActionCtrl::Reset()
 {
     Close();
+    // Answers of the device features asked before change nothing now.
+    ++featureEpoch;
     abilities = LiveAbilityFlags();
     playState = PreviewPlayState();
     switches = FeatureSwitches();

@@ -7,6 +7,9 @@
 //
 // The blocking opens run as named tasks (RunTask); the controller cancels and waits for every
 // task it was given before it goes, so no task outlives it and no callback reaches it after.
+// The device features (abilities, alarm output, light, whistle, stitching, smart light, 3D
+// positioning) are not such tasks: their calls hold copies of what they need, so that the
+// controller never waits for a device that stopped answering them.
 // A PTZ move started here is remembered until stopped: a new direction, closing the live
 // stream and destruction stop it, so a move is never left running.
 
@@ -20,7 +23,10 @@
 #include <QPoint>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <string>
+#include <vector>
 
 struct PreviewPlayState : VideoPlayState
 {
@@ -134,18 +140,31 @@ public:
     int OpenLocalFile(void* window, const QString& path);
     int TalkToChannel(bool on);
     int TalkToDevice(bool on);
+    // The device features below ask the device on a worker, with copies of what the call needs,
+    // and return at once: 0 once asked, -4 / -9 when there is nothing to ask (done is not called
+    // then). done and the state change run on the UI thread with the device's code when it
+    // answers, unless the controller has gone or was reset since (a late answer of the channel
+    // before changes nothing). The controller never waits for them.
+    using Done = std::function<void(int rc)>;
+    // What the device offers on the channel: asked once as the live stream opens (OpenLive);
+    // the flags and the light / whistle states change with the answer, told as ActAbilities.
     int QueryAbilities();
-    // Device features over the device's CGI (its URL from the application's device service).
-    int QueryImageStitching(int& state);
-    int SetImageStitching(int value);
+    // done gets the code and the distance; the stitching flag follows the device's switch.
+    int QueryImageStitching(std::function<void(int rc, int distance)> done);
+    int SetImageStitching(int value, Done done = {});
     int ShowStitching(bool show);
-    int QueryWarningLightWhistle();
-    int ToggleWarningLight();
-    int ToggleWhistle();
+    // A read while another of this cell still waits is not asked again: its answer serves both.
+    int QueryWarningLightWhistle(Done done = {});
+    int ToggleWarningLight(Done done = {});
+    int ToggleWhistle(Done done = {});
     // output, state -1, -1 toggles the channel's output.
-    int SetAlarmOut(int output, int state);
-    int SmartLight(bool cycle);
-    int Ptz3DLocate(const QPoint& from, const QPoint& to, int value);
+    int SetAlarmOut(int output, int state, Done done = {});
+    // cycle false reads the mode; true moves to the next one. ActSmartLight with the answer.
+    int SmartLight(bool cycle, Done done = {});
+    // Through the device's PTZ queue (PtzCommandQueue), behind the moves and stops asked before.
+    int Ptz3DLocate(const QPoint& from, const QPoint& to, int value, Done done = {});
+    // Device feature calls of all controllers whose answer has not been handled yet (tests).
+    static int DeviceCallsWaiting();
     // Where the CGI base URL of a device comes from (tests); by default the application's service.
     using CgiUrlSource = std::function<QString(unsigned devId)>;
     void SetCgiUrlSource(CgiUrlSource source) { cgiUrlSource = std::move(source); }
@@ -179,12 +198,25 @@ signals:
 private:
     int Talk(bool device, bool on);
     int SendPtz(int command, bool stop, int speed);
+    // The device's queue in PtzCommandQueue: the open stream's for devices reached through it.
+    std::string PtzQueueKey(const IVMSDataDEV* dev) const;
     int ReopenLive(int stream);
     bool HasLocation() const;
     // The device's CGI URL with its account; empty when there is none.
     QByteArray CgiUrl(const IVMSDataDEV* dev) const;
     QString CgiBaseUrl(unsigned devId) const;
-    int ToggleLightOrWhistle(bool light);
+    int ToggleLightOrWhistle(bool light, Done done);
+    // What a device feature call brings back to the UI thread.
+    struct DeviceAnswer
+    {
+        int rc = 0;
+        int values[4] = {0, 0, 0, 0};
+        LiveAbilityFlags flags;
+    };
+    // Runs call on a worker and apply on the UI thread with its answer, unless the controller
+    // has gone or was reset meanwhile; settled runs before, whenever the controller is there.
+    void AskDevice(std::function<void(DeviceAnswer&)> call, std::function<void(const DeviceAnswer&)> apply,
+                   std::function<void()> settled = {});
     void CancelAndWaitTasks();
 
     LiveAbilityFlags abilities;
@@ -201,4 +233,10 @@ private:
     QStringList tasks;
     bool dying = false;
     CgiUrlSource cgiUrlSource;
+    // Bumped by each reset: answers asked before it are dropped.
+    std::atomic<unsigned> featureEpoch{0};
+    // Who waits for the light / whistle and the stitching read asked last (one at a time).
+    std::vector<Done> lightWaiters;
+    std::vector<std::function<void(int, int)>> stitchingWaiters;
+    unsigned stitchingSets = 0;
 };

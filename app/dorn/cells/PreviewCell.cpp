@@ -100,8 +100,7 @@ PreviewCell::PreviewCell(QWidget* parent) : VideoCell(parent), info(new PreviewC
 
 PreviewCell::~PreviewCell()
 {
-    QStringList names{QStringLiteral("OnSmartLight"), QStringLiteral("OnPreviewkBitreate"),
-                      QStringLiteral("OnWarningLightWhistle")};
+    QStringList names{QStringLiteral("OnPreviewkBitreate")};
     for (const char* op : {"OnLocalRecord", "OnStartPreview", "OnShowVideo", "OnPlaybackFile", "OnSwitchStream"})
         names << TaskName(op);
     AsyncTaskManager::Instance()->CancelList(names);
@@ -559,11 +558,8 @@ void PreviewCell::OnPTZ3DLocate(const QPoint& start, const QPoint& end)
     }
     if (!ctrl)
         return;
-    // The device's CGI is asked as a task of the controller, so a slow answer holds no cell.
-    PreviewActionCtrl* c = ctrl;
-    static quint64 runs = 0;
-    c->RunTask(QStringLiteral("On3DLocate%1").arg(++runs),
-               [c, from, to, operation] { return QVariant(c->Ptz3DLocate(from, to, operation)); });
+    // The device's PTZ queue sends it on a worker, so a slow answer holds no cell.
+    ctrl->Ptz3DLocate(from, to, operation);
 }
 
 // ---- bars ----

@@ -230,9 +230,8 @@ void PreviewMenuCtrl::OnAlarmOutput()
 {
     if (!ctrl)
         return;
-    // The device is asked as a task of the controller; its answer is told on the UI thread.
-    PreviewActionCtrl* c = ctrl;
-    static quint64 runs = 0;
-    c->RunTask(QStringLiteral("OnMenuAlarmOut%1").arg(++runs), [c] { return QVariant(c->SetAlarmOut(-1, -1)); },
-               [](const QVariant& rc) { MediaHelper::NotifyFailCode(rc.toInt()); });
+    // The controller asks the device on a worker; its answer is told on the UI thread.
+    const int rc = ctrl->SetAlarmOut(-1, -1, [](int answer) { MediaHelper::NotifyFailCode(answer); });
+    if (rc != 0)
+        MediaHelper::NotifyFailCode(rc);
 }

@@ -52,24 +52,19 @@ void PreviewStitchingBar::OnCloseClicked()
 
 void PreviewStitchingBar::ApplyDistance(double value)
 {
-    PreviewActionCtrl* c = ctrl;
-    const int metres = int(value);
-    ctrl->RunTask(QLatin1String(TaskName()), [c, metres] { return QVariant(c->SetImageStitching(metres)); });
+    ctrl->SetImageStitching(int(value));
 }
 
 void PreviewStitchingBar::ReadDistance()
 {
-    PreviewActionCtrl* c = ctrl;
-    // The read lands in a holder of its own: the bar may be gone when the task ends.
-    auto read = std::make_shared<int>(0);
+    // The bar may be gone when the device answers.
     QPointer<PreviewStitchingBar> self(this);
-    ctrl->RunTask(QLatin1String(TaskName()), [c, read] { return QVariant(c->QueryImageStitching(*read)); },
-                  [self, read](const QVariant& rc) {
-                      if (!self || rc.toInt() != 0)
-                          return;
-                      self->distance = *read;
-                      self->slider->SetRealValue(*read);
-                  });
+    ctrl->QueryImageStitching([self](int rc, int read) {
+        if (!self || rc != 0)
+            return;
+        self->distance = read;
+        self->slider->SetRealValue(read);
+    });
 }
 
 void PreviewStitchingBar::showEvent(QShowEvent* event)

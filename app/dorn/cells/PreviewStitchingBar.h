@@ -18,7 +18,6 @@ public:
     PreviewStitchingBar(PreviewActionCtrl* ctrl, QWidget* cell);
     ~PreviewStitchingBar() override;
 
-    static const char* TaskName() { return "OnImageStitching"; }
     StitchingSlider* Slider() const { return slider; }
     QToolButton* CloseButton() const { return closeButton; }
     int Distance() const { return distance; }

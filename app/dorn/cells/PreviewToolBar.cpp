@@ -278,10 +278,10 @@ void PreviewToolBar::OnButtonClicked()
     const PreviewPlayState& s = c->LiveState();
     int rc = 0;
     switch (id) {
-    case BtnAlarmOut: RunDeviceButton(button, id, [c] { return c->SetAlarmOut(-1, -1); }); return;
-    case BtnWhistle: RunDeviceButton(button, id, [c] { return c->ToggleWhistle(); }); return;
-    case BtnWarningLight: RunDeviceButton(button, id, [c] { return c->ToggleWarningLight(); }); return;
-    case BtnSmartLight: RunDeviceButton(button, id, [c] { return c->SmartLight(true); }); return;
+    case BtnAlarmOut: RunDeviceButton(button, [c](PreviewActionCtrl::Done d) { return c->SetAlarmOut(-1, -1, d); }); return;
+    case BtnWhistle: RunDeviceButton(button, [c](PreviewActionCtrl::Done d) { return c->ToggleWhistle(d); }); return;
+    case BtnWarningLight: RunDeviceButton(button, [c](PreviewActionCtrl::Done d) { return c->ToggleWarningLight(d); }); return;
+    case BtnSmartLight: RunDeviceButton(button, [c](PreviewActionCtrl::Done d) { return c->SmartLight(true, d); }); return;
     case BtnLocalRecord: {
         const bool recording = s.localRecording > 0;
         if (recording) {
@@ -331,26 +331,25 @@ void PreviewToolBar::OnButtonClicked()
         button->setChecked(!button->isChecked());
 }
 
-void PreviewToolBar::RunDeviceButton(QToolButton* button, int id, std::function<int()> call)
+void PreviewToolBar::RunDeviceButton(QToolButton* button, std::function<int(PreviewActionCtrl::Done)> ask)
 {
-    // The device is asked as a task of the controller, so the cell keeps serving while it
-    // answers; the button waits disabled, and a failure puts a checkable one back.
+    // The controller asks the device on a worker, so the cell keeps serving while it answers;
+    // the button waits disabled, and a failure puts a checkable one back.
     QPointer<QToolButton> guard(button);
     QPointer<PreviewToolBar> bar(this);
     PreviewActionCtrl* owner = ctrl;
     button->setEnabled(false);
-    const auto done = [guard, bar, owner](bool failed) {
+    const auto done = [guard, bar, owner](int rc) {
         if (!guard || !bar)
             return;
         guard->setEnabled(true);
         // The shared bar may serve another cell by now: that one's buttons stay as they are.
-        if (failed && bar->ctrl == owner && guard->isCheckable())
+        if (rc != 0 && bar->ctrl == owner && guard->isCheckable())
             guard->setChecked(!guard->isChecked());
     };
-    static quint64 runs = 0;
-    ctrl->RunTask(
-        QStringLiteral("OnDeviceButton%1-%2").arg(id).arg(++runs), [call] { return QVariant(call()); },
-        [done](const QVariant& rc) { done(rc.toInt() != 0); }, [done](const QString&) { done(true); });
+    const int rc = ask(done);
+    if (rc != 0)
+        done(rc);
 }
 
 void PreviewToolBar::RunBitrate()
@@ -361,9 +360,8 @@ void PreviewToolBar::RunBitrate()
 
 void PreviewToolBar::RunLightWhistle()
 {
-    PreviewActionCtrl* c = ctrl;
-    AsyncTaskManager::Instance()->Run(QStringLiteral("OnWarningLightWhistle"),
-                                      [c] { return QVariant(c->QueryWarningLightWhistle()); });
+    // The answer comes as the controller's ActWarningLight; a read still waiting is not asked again.
+    ctrl->QueryWarningLightWhistle();
 }
 
 void PreviewToolBar::showEvent(QShowEvent* event)
@@ -373,9 +371,8 @@ void PreviewToolBar::showEvent(QShowEvent* event)
         return;
     const bool open = ctrl->LiveState().liveOpen > 0;
     if (open) {
-        PreviewActionCtrl* c = ctrl;
         if (ctrl->GetAbilities().smartLight)
-            AsyncTaskManager::Instance()->Run(QStringLiteral("OnSmartLight"), [c] { return QVariant(c->SmartLight(false)); });
+            ctrl->SmartLight(false);
         RunBitrate();
         if (bitrateTimer < 0)
             bitrateTimer = startTimer(1000);

@@ -4,6 +4,8 @@
 // label. One bar serves every live cell of the process; the cell under the mouse attaches it
 // (controller + parent) and passes its controller's action codes on while it is attached.
 
+#include "PreviewActionCtrl.h"
+
 #include <QMap>
 #include <QWidget>
 
@@ -62,8 +64,9 @@ private:
     void Tip(int id, bool on, const char* onKey, const char* offKey);
     void RunBitrate();
     void RunLightWhistle();
-    // Runs a device call of a button off the UI thread (its result: 0 done).
-    void RunDeviceButton(QToolButton* button, int id, std::function<int()> call);
+    // A device call of a button, asked off the UI thread: ask posts it with the answer handler
+    // it is given and returns 0 once posted (the button waits disabled for the answer).
+    void RunDeviceButton(QToolButton* button, std::function<int(PreviewActionCtrl::Done)> ask);
 
     PreviewActionCtrl* ctrl = nullptr;
     int bitrateTimer = -1;

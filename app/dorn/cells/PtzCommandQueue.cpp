@@ -30,14 +30,28 @@ void PtzCommandQueue::Post(const PtzControlRequest& request, QObject* context, A
 {
     const std::string device = request.throughStream ? std::string(request.streamUrl.GetBuffer())
                                                      : std::string(request.deviceUrl.GetBuffer());
+    Enqueue(device, Item{request, QPointer<QObject>(context), std::move(answer), {}});
+}
+
+void PtzCommandQueue::PostCall(const std::string& device, int channelIndex, std::function<int()> call,
+                               QObject* context, Answer answer)
+{
+    PtzControlRequest request;
+    request.channelIndex = channelIndex;
+    Enqueue(device, Item{request, QPointer<QObject>(context), std::move(answer), std::move(call)});
+}
+
+void PtzCommandQueue::Enqueue(const std::string& device, Item item)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     Device& d = m_devices[device];
-    if (request.stop) {
+    if (!item.call && item.request.stop) {
+        const int channel = item.request.channelIndex;
         d.waiting.erase(std::remove_if(d.waiting.begin(), d.waiting.end(),
-                                       [&](const Item& i) { return i.request.channelIndex == request.channelIndex; }),
+                                       [&](const Item& i) { return !i.call && i.request.channelIndex == channel; }),
                         d.waiting.end());
     }
-    d.waiting.push_back(Item{request, QPointer<QObject>(context), std::move(answer)});
+    d.waiting.push_back(std::move(item));
     if (d.sending)
         return;
     d.sending = true;
@@ -60,8 +74,10 @@ void PtzCommandQueue::Work(const std::string& device)
         d.waiting.pop_front();
         d.inFlight = true;
         lock.unlock();
-        const int rc = item.request.Send();
-        if (rc != 0)
+        const int rc = item.call ? item.call() : item.request.Send();
+        if (rc != 0 && item.call)
+            qCWarning(lcPtzQueue, "PTZ request of channel %d: the device answered %d", item.request.channelIndex, rc);
+        else if (rc != 0)
             qCWarning(lcPtzQueue, "PTZ %s %d of channel %d: the device answered %d",
                       item.request.stop ? "stop" : "move", item.request.command, item.request.channelIndex, rc);
         if (item.answer && QCoreApplication::instance()) {
@@ -102,7 +118,7 @@ void PtzCommandQueue::Drain()
         std::lock_guard<std::mutex> lock(self->m_mutex);
         for (auto& d : self->m_devices) {
             auto& w = d.second.waiting;
-            w.erase(std::remove_if(w.begin(), w.end(), [](const Item& i) { return !i.request.stop; }), w.end());
+            w.erase(std::remove_if(w.begin(), w.end(), [](const Item& i) { return i.call || !i.request.stop; }), w.end());
             for (Item& i : w)
                 i.answer = nullptr;
         }

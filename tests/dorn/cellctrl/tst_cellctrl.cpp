@@ -46,6 +46,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
+#include <limits>
 #include <memory>
 
 extern "C" {
@@ -91,6 +93,48 @@ double DurationOf(const QString& path)
         seconds = fmt->duration / double(AV_TIME_BASE);
     avformat_close_input(&fmt);
     return seconds;
+}
+
+// Asks a device feature of a controller and waits for the answer: the code its done got, or
+// the code of a call that was not asked.
+int Answer(const std::function<int(PreviewActionCtrl::Done)>& ask)
+{
+    auto got = std::make_shared<QVariant>();
+    const int posted = ask([got](int rc) { *got = rc; });
+    if (posted != 0)
+        return posted;
+    if (!QTest::qWaitFor([got] { return got->isValid(); }, 30000))
+        return std::numeric_limits<int>::min();
+    return got->toInt();
+}
+
+// The image stitching read: its code, and the distance in *distance.
+int ReadStitching(PreviewActionCtrl& ctrl, int* distance)
+{
+    auto read = std::make_shared<int>(-1);
+    const int rc = Answer([&ctrl, read](PreviewActionCtrl::Done done) {
+        return ctrl.QueryImageStitching([read, done](int code, int d) {
+            *read = d;
+            done(code);
+        });
+    });
+    *distance = *read;
+    return rc;
+}
+
+// Asks the abilities and waits until the controller tells them.
+bool AskAbilities(PreviewActionCtrl& ctrl)
+{
+    QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);
+    if (ctrl.QueryAbilities() != 0)
+        return false;
+    return QTest::qWaitFor([&acts] {
+        for (const QList<QVariant>& args : acts) {
+            if (args.at(0).toInt() == VideoActionCtrl::ActAbilities)
+                return true;
+        }
+        return false;
+    }, 30000);
 }
 
 QList<int> Acts(const QSignalSpy& spy)
@@ -602,7 +646,7 @@ private slots:
         QFETCH(bool, equipped);
         VideoChannelRef ref = Ref(channel);
         PreviewActionCtrl ctrl(&ref, nullptr);
-        QCOMPARE(ctrl.QueryAbilities(), 0);
+        QVERIFY(AskAbilities(ctrl));
         const LiveAbilityFlags& f = ctrl.GetAbilities();
         QVERIFY(f.thirdStream);
         QVERIFY(f.smartLight);
@@ -625,23 +669,23 @@ private slots:
         VideoChannelRef ref = Ref(1);
         PreviewActionCtrl ctrl(&ref, nullptr);
         QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);
-        QCOMPARE(ctrl.QueryWarningLightWhistle(), 0);
+        QCOMPARE(Answer([&](PreviewActionCtrl::Done d) { return ctrl.QueryWarningLightWhistle(d); }), 0);
         QCOMPARE(ctrl.LiveState().warningLight, 0);
         QCOMPARE(ctrl.LiveState().whistle, 1);
-        QCOMPARE(ctrl.ToggleWarningLight(), 0);
+        QCOMPARE(Answer([&](PreviewActionCtrl::Done d) { return ctrl.ToggleWarningLight(d); }), 0);
         QVERIFY(SimChannel(1).warningLightOn);
         QCOMPARE(ctrl.LiveState().warningLight, 1);
-        QCOMPARE(ctrl.ToggleWhistle(), 0);
+        QCOMPARE(Answer([&](PreviewActionCtrl::Done d) { return ctrl.ToggleWhistle(d); }), 0);
         QVERIFY(!SimChannel(1).whistleOn);
         QCOMPARE(ctrl.LiveState().whistle, 0);
         QCOMPARE(Acts(acts), (QList<int>{VideoActionCtrl::ActWarningLight, VideoActionCtrl::ActWarningLight,
                                          VideoActionCtrl::ActWarningLight}));
         // Another client switched the light back: the next read shows it.
-        QCOMPARE(ctrl.ToggleWarningLight(), 0);
-        QCOMPARE(ctrl.QueryWarningLightWhistle(), 0);
+        QCOMPARE(Answer([&](PreviewActionCtrl::Done d) { return ctrl.ToggleWarningLight(d); }), 0);
+        QCOMPARE(Answer([&](PreviewActionCtrl::Done d) { return ctrl.QueryWarningLightWhistle(d); }), 0);
         QCOMPARE(ctrl.LiveState().warningLight, 0);
         QVERIFY(!SimChannel(1).warningLightOn);
-        QCOMPARE(ctrl.ToggleWhistle(), 0); // as it was
+        QCOMPARE(Answer([&](PreviewActionCtrl::Done d) { return ctrl.ToggleWhistle(d); }), 0); // as it was
     }
 
     // The tool bar's whistle button asks the device without holding the UI thread: while the
@@ -651,7 +695,7 @@ private slots:
     {
         VideoChannelRef ref = Ref(1);
         PreviewActionCtrl ctrl(&ref, nullptr);
-        QCOMPARE(ctrl.QueryWarningLightWhistle(), 0);
+        QCOMPARE(Answer([&](PreviewActionCtrl::Done d) { return ctrl.QueryWarningLightWhistle(d); }), 0);
         const bool before = SimChannel(1).whistleOn;
         QWidget cell;
         PreviewToolBar* bar = new PreviewToolBar;
@@ -690,18 +734,21 @@ private slots:
         VideoChannelRef ref = Ref(1);
         PreviewActionCtrl ctrl(&ref, nullptr);
         QVERIFY(!SimOutputOn(1));
-        QCOMPARE(ctrl.SetAlarmOut(-1, -1), 0); // "off" becomes on
+        const auto set = [](PreviewActionCtrl& c, int output, int state) {
+            return Answer([&](PreviewActionCtrl::Done d) { return c.SetAlarmOut(output, state, d); });
+        };
+        QCOMPARE(set(ctrl, -1, -1), 0); // "off" becomes on
         QVERIFY(SimOutputOn(1));
-        QCOMPARE(ctrl.SetAlarmOut(-1, -1), 0); // "on" becomes off
+        QCOMPARE(set(ctrl, -1, -1), 0); // "on" becomes off
         QVERIFY(!SimOutputOn(1));
-        QCOMPARE(ctrl.SetAlarmOut(1, 1), 0);
+        QCOMPARE(set(ctrl, 1, 1), 0);
         QVERIFY(SimOutputOn(1));
-        QCOMPARE(ctrl.SetAlarmOut(1, 0), 0);
+        QCOMPARE(set(ctrl, 1, 0), 0);
         QVERIFY(!SimOutputOn(1));
         // A channel without an output: the device's refusal passes through.
         VideoChannelRef yard = Ref(2);
         PreviewActionCtrl plain(&yard, nullptr);
-        QCOMPARE(plain.SetAlarmOut(-1, -1), -10);
+        QCOMPARE(set(plain, -1, -1), -10);
     }
 
     void imageStitching()
@@ -709,12 +756,12 @@ private slots:
         VideoChannelRef ref = Ref(1);
         PreviewActionCtrl ctrl(&ref, nullptr);
         int distance = -1;
-        QCOMPARE(ctrl.QueryImageStitching(distance), 0);
+        QCOMPARE(ReadStitching(ctrl, &distance), 0);
         QCOMPARE(distance, SimChannel(1).stitchingDistance);
         QVERIFY(ctrl.GetAbilities().stitching);
-        QCOMPARE(ctrl.SetImageStitching(25), 0);
+        QCOMPARE(Answer([&](PreviewActionCtrl::Done d) { return ctrl.SetImageStitching(25, d); }), 0);
         QCOMPARE(SimChannel(1).stitchingDistance, 25);
-        QCOMPARE(ctrl.QueryImageStitching(distance), 0);
+        QCOMPARE(ReadStitching(ctrl, &distance), 0);
         QCOMPARE(distance, 25);
         QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);
         QCOMPARE(ctrl.ShowStitching(true), 0);
@@ -724,7 +771,7 @@ private slots:
         VideoChannelRef yard = Ref(2);
         PreviewActionCtrl plain(&yard, nullptr);
         distance = -1;
-        QCOMPARE(plain.QueryImageStitching(distance), 0);
+        QCOMPARE(ReadStitching(plain, &distance), 0);
         QCOMPARE(distance, 0);
         QVERIFY(!plain.GetAbilities().stitching);
     }
@@ -739,14 +786,19 @@ private slots:
         QCOMPARE(acts.count(), 0);
         ctrl.LiveState().liveStream = 2;
         QCOMPARE(ctrl.OpenLive(), 0);
+        // The abilities the open asked for are told first.
+        QTRY_VERIFY_WITH_TIMEOUT(Acts(acts).contains(VideoActionCtrl::ActAbilities), 30000);
         acts.clear();
-        QCOMPARE(ctrl.SmartLight(false), 0);
+        const auto light = [&ctrl](bool cycle) {
+            return Answer([&](PreviewActionCtrl::Done d) { return ctrl.SmartLight(cycle, d); });
+        };
+        QCOMPARE(light(false), 0);
         QCOMPARE(ctrl.LiveState().smartLightMode, 0);
-        QCOMPARE(ctrl.SmartLight(true), 0);
+        QCOMPARE(light(true), 0);
         QCOMPARE(ctrl.LiveState().smartLightMode, 1);
         QCOMPARE(SimChannel(2).image.value(QLatin1String("smartLight")).toObject().value(QLatin1String("mode")).toInt(), 1);
-        QCOMPARE(ctrl.SmartLight(true), 0);
-        QCOMPARE(ctrl.SmartLight(true), 0); // wraps from 2 to 0
+        QCOMPARE(light(true), 0);
+        QCOMPARE(light(true), 0); // wraps from 2 to 0
         QCOMPARE(ctrl.LiveState().smartLightMode, 0);
         QCOMPARE(Acts(acts), (QList<int>{VideoActionCtrl::ActSmartLight, VideoActionCtrl::ActSmartLight, VideoActionCtrl::ActSmartLight, VideoActionCtrl::ActSmartLight}));
         ctrl.Close();
@@ -760,15 +812,18 @@ private slots:
         int pan0 = 0, tilt0 = 0, zoom0 = 0, pan = 0, tilt = 0, zoom = 0;
         auto* sim = DeviceWorldTest::Simulator();
         QVERIFY(sim->PtzPosition(QStringLiteral("127.0.0.1"), m_cam.port, 0, &pan0, &tilt0, &zoom0));
-        QCOMPARE(ctrl.Ptz3DLocate(QPoint(4096, 2048), QPoint(8191, 6144), 0), 0);
+        const auto locate = [](PreviewActionCtrl& c, QPoint from, QPoint to) {
+            return Answer([&](PreviewActionCtrl::Done d) { return c.Ptz3DLocate(from, to, 0, d); });
+        };
+        QCOMPARE(locate(ctrl, QPoint(4096, 2048), QPoint(8191, 6144)), 0);
         QVERIFY(sim->PtzPosition(QStringLiteral("127.0.0.1"), m_cam.port, 0, &pan, &tilt, &zoom));
         QVERIFY2(pan != pan0 && zoom > zoom0, qPrintable(QStringLiteral("%1/%2 -> %3/%4").arg(pan0).arg(zoom0).arg(pan).arg(zoom)));
         VideoChannelRef yard = Ref(2);
         PreviewActionCtrl plain(&yard, nullptr);
-        QCOMPARE(plain.Ptz3DLocate(QPoint(0, 0), QPoint(100, 100), 0), -10);
+        QCOMPARE(locate(plain, QPoint(0, 0), QPoint(100, 100)), -10);
         VideoChannelRef none;
         PreviewActionCtrl nobody(&none, nullptr);
-        QCOMPARE(nobody.Ptz3DLocate(QPoint(0, 0), QPoint(100, 100), 0), -9);
+        QCOMPARE(locate(nobody, QPoint(0, 0), QPoint(100, 100)), -9);
     }
 
     // The device's CGI cannot be reached as asked: its code passes through and no state changes.
@@ -797,7 +852,7 @@ private slots:
         });
         QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);
         const bool lightBefore = SimChannel(1).warningLightOn;
-        QCOMPARE(ctrl.ToggleWarningLight(), code);
+        QCOMPARE(Answer([&](PreviewActionCtrl::Done d) { return ctrl.ToggleWarningLight(d); }), code);
         QCOMPARE(SimChannel(1).warningLightOn, lightBefore);
         QCOMPARE(ctrl.LiveState().warningLight, 0);
         QCOMPARE(acts.count(), 0);
@@ -805,11 +860,11 @@ private slots:
             DeviceWorldTest::SetLocked(QStringLiteral("127.0.0.1"), m_cam.port, false); // forget the try
         if (code != int(KelDeviceError::WrongPassword)) {
             int distance = -1;
-            QCOMPARE(ctrl.QueryImageStitching(distance), code);
-            QCOMPARE(ctrl.SetAlarmOut(-1, -1), code);
+            QCOMPARE(ReadStitching(ctrl, &distance), code);
+            QCOMPARE(Answer([&](PreviewActionCtrl::Done d) { return ctrl.SetAlarmOut(-1, -1, d); }), code);
         }
         // Without a CGI the abilities keep what the device claims and confirm nothing else.
-        QCOMPARE(ctrl.QueryAbilities(), 0);
+        QVERIFY(AskAbilities(ctrl));
         QVERIFY(!ctrl.GetAbilities().alarmOut);
         if (where == QLatin1String("wrong"))
             DeviceWorldTest::SetLocked(QStringLiteral("127.0.0.1"), m_cam.port, false);

@@ -841,15 +841,16 @@ void TestLivePanel::stitchingBar()
         QVERIFY2(bright > 30, qPrintable(QString::number(bright)));
         QVERIFY(panel.grab().save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_stitching.png"))));
     }
-    // The operator's choice reaches the camera once the read is over.
-    QTRY_VERIFY(!AsyncTaskManager::Instance()->Contains(QLatin1String(PreviewStitchingBar::TaskName())));
+    // The operator's choice reaches the camera, also while the bar's own read waits.
     QSignalSpy chosen(strip->Slider(), &StitchingSlider::realValueChanged);
     strip->Slider()->setValue(16000);
     QCOMPARE(chosen.size(), 1);
     const int metres = int(chosen.at(0).at(0).toDouble());
     QVERIFY(metres >= 100 && metres <= 200);
+    QTRY_COMPARE_WITH_TIMEOUT(PreviewActionCtrl::DeviceCallsWaiting(), 0, 20000);
     int read = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->QueryImageStitching(read) == 0 && read == metres, 20000);
+    QCOMPARE(cell->Ctrl()->QueryImageStitching([&read](int rc, int d) { read = rc == 0 ? d : -1; }), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(read, metres, 20000);
     // Its close button switches stitching off: the bar goes and the button is unchecked.
     QPointer<PreviewStitchingBar> gone = strip;
     strip->CloseButton()->click();
