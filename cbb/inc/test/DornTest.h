@@ -36,6 +36,11 @@ void ReleaseHolds();
 Qt::HANDLE NoticeThreadId(DORN_HANDLE h);
 // Waits until every queued notice and event has been delivered; false on time-out.
 bool WaitIdle(DORN_HANDLE h, int ms);
+// A handle on a server in another process keeps the objects its session reads: waits until
+// every kept type has been filled since the login (false on time-out, and for other handles).
+bool WaitKeptObjects(DORN_HANDLE h, int ms);
+// The objects such a handle keeps now (0 for other handles).
+int KeptObjectCount(DORN_HANDLE h);
 
 // Device side. Time between two checks of each device by the device link, process-wide (ms, at
 // least 10; until set, the heartbeat of KelDeviceGetNetSettings, 5 s).

@@ -32,6 +32,29 @@ QString Text(const char* text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
+// The objects kept of a remote handle's session (DornReplica.h), or null: reads of the types
+// it has filled are answered there, without a round trip to the server.
+const DornReplica* Kept(DORN_HANDLE h)
+{
+    return h && h->remote ? &h->remote->Replica() : nullptr;
+}
+
+// Adds a copy of each object to the list; the number added.
+int AddCopies(IVMSList* list, const DornReplica::Objects& objects)
+{
+    for (const KelRefPtr<IVMSData>& obj : objects)
+        list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+    return objects.size();
+}
+
+// A kept object copied into out, as the server's typed reads do: Ok, NotFound, Failed.
+int CopyKept(const KelRefPtr<IVMSData>& kept, IVMSData* out)
+{
+    if (!kept)
+        return DornResult::NotFound;
+    return out->Copy(kept.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::Failed);
+}
+
 } // namespace
 
 int DornInitialize()
@@ -177,10 +200,17 @@ int DornDeleteServer(DORN_HANDLE h)
 }
 
 namespace {
-int DornRemoteLogin(DORN_HANDLE h, int rc)
+// The login call of a remote handle: the objects of a session before it are no longer
+// answered from, and those of the new one are asked for once it succeeded.
+template <class Call>
+int DornRemoteLogin(DORN_HANDLE h, Call call)
 {
-    if (rc == DornResult::Ok)
+    h->remote->DropReplica();
+    const int rc = call();
+    if (rc == DornResult::Ok) {
         h->remoteSession = true;
+        h->remote->StartReplica();
+    }
     return rc;
 }
 } // namespace
@@ -216,7 +246,9 @@ int DornUserLogin(DORN_HANDLE h, const char* user, const char* password, IVMSDat
         *outUser = nullptr;
     DORN_FAIL_RESULT();
     if (h && h->remote)
-        return DornRemoteLogin(h, DornRemoteCall(h->remote.get(), "DornUserLogin", &DornUserLogin, user, password, outUser));
+        return DornRemoteLogin(h, [&] {
+            return DornRemoteCall(h->remote.get(), "DornUserLogin", &DornUserLogin, user, password, outUser);
+        });
     if (!h)
         return DornResult::NoHandle;
     if (!user || !password)
@@ -247,7 +279,9 @@ int DornUserLoginToken(DORN_HANDLE h, const char* user, const char* token, IVMSD
         *outUser = nullptr;
     DORN_FAIL_RESULT();
     if (h && h->remote)
-        return DornRemoteLogin(h, DornRemoteCall(h->remote.get(), "DornUserLoginToken", &DornUserLoginToken, user, token, outUser));
+        return DornRemoteLogin(h, [&] {
+            return DornRemoteCall(h->remote.get(), "DornUserLoginToken", &DornUserLoginToken, user, token, outUser);
+        });
     if (!h)
         return DornResult::NoHandle;
     if (!user || !token)
@@ -262,8 +296,10 @@ int DornUserLogout(DORN_HANDLE h, const char* user, const char* password)
     DORN_FAIL_RESULT();
     if (h && h->remote) {
         const int rc = DornRemoteCall(h->remote.get(), "DornUserLogout", &DornUserLogout, user, password);
-        if (rc == DornResult::Ok)
+        if (rc == DornResult::Ok) {
             h->remoteSession = false;
+            h->remote->DropReplica();
+        }
         return rc;
     }
     DORN_SESSION(h);
@@ -305,6 +341,8 @@ IVMSData* DornGetVMSObject(DORN_HANDLE h, int objectType, unsigned id)
         return nullptr;
     if (h->remote) {
         KelRefPtr<IVMSData> obj;
+        if (Kept(h)->Find(objectType, id, &obj))
+            return obj ? obj->Duplicate() : nullptr;
         const QJsonArray args{objectType, double(id), true};
         QJsonArray out;
         QVector<QByteArray> blocks;
@@ -324,6 +362,9 @@ IVMSData* DornGetVMSObject(DORN_HANDLE h, int objectType, unsigned id)
 int DornGetVMSObjectAll(DORN_HANDLE h, int objectType, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DornReplica::Objects kept;
+    if (list && Kept(h) && Kept(h)->All(objectType, &kept))
+        return AddCopies(list, kept);
     DORN_REMOTE(h, DornGetVMSObjectAll, objectType, list);
     DORN_SESSION(h);
     return list ? h->GetAll(objectType, list) : int(DornResult::BadArgument);
@@ -332,6 +373,18 @@ int DornGetVMSObjectAll(DORN_HANDLE h, int objectType, IVMSList* list)
 int DornGetVMSObjectBatch(DORN_HANDLE h, int objectType, const QVector<unsigned>& ids, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DornReplica::Objects kept;
+    if (list && Kept(h) && Kept(h)->All(objectType, &kept)) {
+        int count = 0;
+        for (unsigned id : ids) {
+            const KelRefPtr<IVMSData> obj = kept.value(id);
+            if (obj) {
+                list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+                ++count;
+            }
+        }
+        return count;
+    }
     DORN_REMOTE(h, DornGetVMSObjectBatch, objectType, ids, list);
     DORN_SESSION(h);
     return list ? h->GetBatch(objectType, ids, list) : int(DornResult::BadArgument);
@@ -340,6 +393,27 @@ int DornGetVMSObjectBatch(DORN_HANDLE h, int objectType, const QVector<unsigned>
 int DornQueryDataByObj(DORN_HANDLE h, int resultType, IVMSList* list, int ownerType, unsigned ownerId, bool flag)
 {
     DORN_FAIL_RESULT();
+    if (list && Kept(h)) {
+        // As the server's owner query: the objects a device owns, the devices of a type (a
+        // device "owning" devices names their type), or those that relate to the owner.
+        DornReplica::Objects kept;
+        if (ownerType == VMSType::Device && resultType != VMSType::Device &&
+            Kept(h)->OfDevice(resultType, ownerId, &kept))
+            return AddCopies(list, kept);
+        if (!DornReplica::OwnedByDevice(resultType) && Kept(h)->All(resultType, &kept)) {
+            int count = 0;
+            for (const KelRefPtr<IVMSData>& obj : qAsConst(kept)) {
+                const bool match = resultType == VMSType::Device && ownerType == VMSType::Device
+                                       ? unsigned(static_cast<const IVMSDataDEV*>(obj.Get())->GetType()) == ownerId
+                                       : obj->GetRelateDataID(ownerType) == ownerId;
+                if (match) {
+                    list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+                    ++count;
+                }
+            }
+            return count;
+        }
+    }
     DORN_REMOTE_AS(h, DornQueryDataByObj, int (*)(DORN_HANDLE, int, IVMSList*, int, unsigned, bool), resultType, list, ownerType, ownerId, flag);
     DORN_SESSION(h);
     return list ? h->QueryByOwner(resultType, list, ownerType, ownerId) : int(DornResult::BadArgument);
@@ -398,6 +472,16 @@ int DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnIndex, IVMSDataCHN*
     if (out)
         *out = nullptr;
     DORN_FAIL_RESULT();
+    DornReplica::Objects kept;
+    if (out && Kept(h) && Kept(h)->OfDevice(VMSType::Channel, devId, &kept)) {
+        for (const KelRefPtr<IVMSData>& obj : qAsConst(kept)) {
+            if (static_cast<const IVMSDataCHN*>(obj.Get())->GetChnIndex() == chnIndex) {
+                *out = static_cast<IVMSDataCHN*>(obj->Duplicate());
+                return DornResult::Ok;
+            }
+        }
+        return DornResult::NotFound;
+    }
     DORN_REMOTE_AS(h, DornQueryChanByIDX, int (*)(DORN_HANDLE, unsigned, int, IVMSDataCHN**), devId, chnIndex, out);
     DORN_SESSION(h);
     return out ? h->QueryChannel(devId, chnIndex, out) : int(DornResult::BadArgument);
@@ -406,6 +490,9 @@ int DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnIndex, IVMSDataCHN*
 int DornBatchGetDev(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DornReplica::Objects kept;
+    if (list && Kept(h) && Kept(h)->All(VMSType::Device, &kept))
+        return AddCopies(list, kept);
     DORN_REMOTE(h, DornBatchGetDev, list);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::Device, list) : int(DornResult::BadArgument);
@@ -477,6 +564,9 @@ int DeleteStored(DornServer* h, int type, unsigned id);
 int DornGetDev(DORN_HANDLE h, unsigned devId, IVMSDataDEV* out)
 {
     DORN_FAIL_RESULT();
+    KelRefPtr<IVMSData> kept;
+    if (out && Kept(h) && Kept(h)->Find(VMSType::Device, devId, &kept))
+        return CopyKept(kept, out);
     DORN_REMOTE(h, DornGetDev, devId, out);
     DORN_SESSION(h);
     if (!out)
@@ -527,6 +617,9 @@ int DornQueryDeviceStatus(DORN_HANDLE h, const QVector<unsigned>& devIds)
 int DornGetChn(DORN_HANDLE h, unsigned chnId, IVMSDataCHN* out)
 {
     DORN_FAIL_RESULT();
+    KelRefPtr<IVMSData> kept;
+    if (out && Kept(h) && Kept(h)->Find(VMSType::Channel, chnId, &kept))
+        return CopyKept(kept, out);
     DORN_REMOTE(h, DornGetChn, chnId, out);
     DORN_SESSION(h);
     if (!out)
@@ -615,6 +708,9 @@ int DornDetachDeviceProbe(DORN_HANDLE h, IKelCallback* callback)
 int DornGetVideoChnList(DORN_HANDLE h, unsigned devId, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DornReplica::Objects kept;
+    if (list && Kept(h) && Kept(h)->OfDevice(VMSType::Channel, devId, &kept))
+        return AddCopies(list, kept);
     DORN_REMOTE(h, DornGetVideoChnList, devId, list);
     return DeviceObjects(h, VMSType::Channel, devId, list);
 }
@@ -622,6 +718,9 @@ int DornGetVideoChnList(DORN_HANDLE h, unsigned devId, IVMSList* list)
 int DornGetAlarmInList(DORN_HANDLE h, unsigned devId, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DornReplica::Objects kept;
+    if (list && Kept(h) && Kept(h)->OfDevice(VMSType::AlarmIn, devId, &kept))
+        return AddCopies(list, kept);
     DORN_REMOTE(h, DornGetAlarmInList, devId, list);
     return DeviceObjects(h, VMSType::AlarmIn, devId, list);
 }
@@ -629,6 +728,9 @@ int DornGetAlarmInList(DORN_HANDLE h, unsigned devId, IVMSList* list)
 int DornGetIpsChnList(DORN_HANDLE h, unsigned devId, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DornReplica::Objects kept;
+    if (list && Kept(h) && Kept(h)->OfDevice(VMSType::IpsChannel, devId, &kept))
+        return AddCopies(list, kept);
     DORN_REMOTE(h, DornGetIpsChnList, devId, list);
     return DeviceObjects(h, VMSType::IpsChannel, devId, list);
 }

@@ -56,6 +56,7 @@ void DornNotifier::Run(std::shared_ptr<State> s)
         item = Item();
         lock.lock();
         s->delivering = false;
+        ++s->delivered;
         s->done.notify_all();
     }
     s->delivering = false;
@@ -106,6 +107,7 @@ void DornNotifier::Enqueue(Item item)
     if (m_state->stop)
         return;
     m_state->queue.push_back(std::move(item));
+    ++m_state->posted;
     m_state->wake.notify_one();
 }
 
@@ -133,6 +135,15 @@ bool DornNotifier::WaitIdle(int ms)
     return m_state->done.wait_for(lock, std::chrono::milliseconds(ms), [this] {
         return m_state->stop || (m_state->queue.empty() && !m_state->delivering);
     });
+}
+
+void DornNotifier::WaitDelivered()
+{
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    if (std::this_thread::get_id() == m_state->stdId)
+        return;
+    const quint64 wanted = m_state->posted;
+    m_state->done.wait(lock, [&] { return m_state->stop || m_state->delivered >= wanted; });
 }
 
 Qt::HANDLE DornNotifier::ThreadId() const

@@ -37,6 +37,9 @@ public:
 
     // Waits until the queue is empty and no callback runs; false on time-out.
     bool WaitIdle(int ms);
+    // Returns once everything posted before the call was delivered (or the thread stopped):
+    // unlike WaitIdle it does not wait for what others post meanwhile. Not on the notice thread.
+    void WaitDelivered();
     Qt::HANDLE ThreadId() const;
     // Drops pending notices, lets a running callback finish and ends the thread.
     void Stop();
@@ -61,6 +64,8 @@ private:
         const IKelCallback* running = nullptr;
         bool delivering = false;
         bool stop = false;
+        quint64 posted = 0;    // items queued so far
+        quint64 delivered = 0; // of those, delivered (they are delivered in order)
         Qt::HANDLE threadId = nullptr;
         std::thread::id stdId;
     };

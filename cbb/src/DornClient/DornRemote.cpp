@@ -3,6 +3,7 @@
 #include "DornServer.h"
 
 #include <KelBase/KelUiThreadCheck.h>
+#include <SightCore/IVMSList.h>
 
 #include <QFile>
 #include <QHostAddress>
@@ -85,6 +86,64 @@ void DornRemote::Close()
     m_link.Shutdown();
     if (m_reader.joinable() && m_reader.get_id() != std::this_thread::get_id())
         m_reader.join();
+    m_replica.Clear();
+}
+
+void DornRemote::StartReplica()
+{
+    m_replica.Start();
+    for (int type : DornReplica::Types())
+        FillReplica(type);
+}
+
+void DornRemote::DropReplica()
+{
+    m_replica.Clear();
+}
+
+void DornRemote::FillReplica(int type)
+{
+    const quint64 fill = m_replica.BeginFill(type);
+    if (fill == 0)
+        return;
+    // The call the session's own reads of the type make.
+    KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    IVMSList* empty = list.Get();
+    const QJsonArray args = DornWire::PutArgs(&DornGetVMSObjectAll, type, empty);
+    Post("DornGetVMSObjectAll", args, [this, type, fill](int rc, const QJsonArray& out, const QVector<QByteArray>& blocks) {
+        QVector<KelRefPtr<IVMSData>> objects;
+        bool ok = rc >= 0 && out.size() == 2;
+        if (ok) {
+            const DornWire::BlockSource source(&blocks);
+            const KelRefPtr<IVMSData> got = DornWire::MakeObject(out.at(1));
+            const auto* all = dynamic_cast<const IVMSList*>(got.Get());
+            ok = all != nullptr;
+            if (all) {
+                objects.reserve(all->GetCount());
+                for (IVMSData* d : all->GetTable())
+                    objects.append(KelRefPtr<IVMSData>::Retain(d));
+            }
+        }
+        if (!ok)
+            qCInfo(lcDornLink) << "the server did not give the objects of type" << type << "to keep here:" << rc;
+        m_replica.Fill(type, fill, ok, objects);
+    });
+}
+
+void DornRemote::Post(const char* name, const QJsonArray& args, Answer answer)
+{
+    qint64 id = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_lost)
+            return;
+        id = ++m_nextId;
+        m_answers[id] = std::move(answer);
+    }
+    const QJsonObject call{{QStringLiteral("id"), double(id)}, {QStringLiteral("call"), QString::fromLatin1(name)},
+                           {QStringLiteral("args"), args}};
+    if (!m_link.Send(call))
+        MarkLost();
 }
 
 int DornRemote::Call(const char* name, const QJsonArray& args, QJsonArray* out, QVector<QByteArray>* blocks)
@@ -127,9 +186,12 @@ void DornRemote::MarkLost()
         if (m_lost)
             return;
         m_lost = true;
+        m_answers.clear();
     }
     m_replied.notify_all();
     m_link.Shutdown();
+    // The session is gone with its connection: nothing of it is kept.
+    m_replica.Clear();
     if (!m_closing) {
         qCInfo(lcDornLink) << "the connection to the management server is lost";
         m_owner->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::ConnectionLost), nullptr, nullptr);
@@ -155,17 +217,38 @@ void DornRemote::Read()
             if (message.contains(QStringLiteral("notice"))) {
                 KelRefPtr<IVMSData> obj = DornWire::MakeObject(message.value(QStringLiteral("obj")));
                 KelRefPtr<IVMSData> second = DornWire::MakeObject(message.value(QStringLiteral("second")));
-                m_owner->notifier.PostNotice(unsigned(message.value(QStringLiteral("notice")).toDouble()), obj.Get(),
-                                             second.Get());
+                const unsigned code = unsigned(message.value(QStringLiteral("notice")).toDouble());
+                // The kept objects follow first, so that a callback reading them finds the change.
+                m_replica.Apply(code, obj.Get());
+                if (VMSNotice::KindOf(code) == VMSNotice::Synchronised) {
+                    // The server read the category again: so is what is kept of it.
+                    for (int type : DornReplica::Types()) {
+                        if (unsigned(type >> 8) == VMSNotice::CategoryOf(code))
+                            FillReplica(type);
+                    }
+                }
+                m_owner->notifier.PostNotice(code, obj.Get(), second.Get());
             } else if (message.contains(QStringLiteral("event"))) {
                 KelRefPtr<IVMSData> obj = DornWire::MakeObject(message.value(QStringLiteral("obj")));
                 m_owner->notifier.PostEvent(unsigned(message.value(QStringLiteral("event")).toDouble()), obj.Get());
             } else if (message.contains(QStringLiteral("id"))) {
+                const qint64 id = qint64(message.value(QStringLiteral("id")).toDouble());
+                Answer answer;
                 {
                     std::lock_guard<std::mutex> lock(m_mutex);
-                    m_replies[qint64(message.value(QStringLiteral("id")).toDouble())] = Reply{message, std::move(blocks)};
+                    const auto it = m_answers.find(id);
+                    if (it != m_answers.end()) {
+                        answer = std::move(it->second);
+                        m_answers.erase(it);
+                    } else {
+                        m_replies[id] = Reply{message, std::move(blocks)};
+                    }
                 }
-                m_replied.notify_all();
+                if (answer)
+                    answer(message.value(QStringLiteral("rc")).toInt(DornResult::Failed),
+                           message.value(QStringLiteral("out")).toArray(), blocks);
+                else
+                    m_replied.notify_all();
             }
         } else if (now - lastHeard > std::chrono::milliseconds(m_heartbeatMs)) {
             break;

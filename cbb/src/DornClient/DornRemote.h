@@ -3,6 +3,7 @@
 // thread that hands replies to the waiting calls and notices to the handle's notice thread, and
 // the heartbeat that finds a lost connection.
 
+#include "DornReplica.h"
 #include "DornWireArgs.h"
 
 #include <DornClient/DornProtocol.h>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,10 +38,22 @@ public:
     // Ends the connection (the reader thread included) without a lost-connection notice.
     void Close();
 
+    // The session's objects kept here (DornReplica.h). StartReplica once a login succeeded:
+    // the fills are asked for and filed on the reader thread, nothing waits for them.
+    // DropReplica when the session ends (or before another login).
+    const DornReplica& Replica() const { return m_replica; }
+    void StartReplica();
+    void DropReplica();
+
 private:
     DornRemote(DornServer* owner, int fd, int heartbeatMs);
     void Read();
     void MarkLost();
+    // Asks the server for the type's objects; the answer is filed on the reader thread.
+    void FillReplica(int type);
+    // A reply to a call whose answer the reader thread takes itself.
+    using Answer = std::function<void(int rc, const QJsonArray& out, const QVector<QByteArray>& blocks)>;
+    void Post(const char* name, const QJsonArray& args, Answer answer);
 
     DornServer* m_owner;
     DornProtocol::Link m_link;
@@ -56,6 +70,8 @@ private:
         QVector<QByteArray> blocks;
     };
     std::map<qint64, Reply> m_replies;
+    std::map<qint64, Answer> m_answers; // calls answered on the reader thread
+    DornReplica m_replica;
 };
 
 // A call of the public interface made on the server of a remote handle, with the same

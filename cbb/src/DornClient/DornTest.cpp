@@ -152,6 +152,16 @@ bool WaitIdle(DORN_HANDLE h, int ms)
     return h && h->notifier.WaitIdle(ms);
 }
 
+bool WaitKeptObjects(DORN_HANDLE h, int ms)
+{
+    return h && h->remote && h->remote->Replica().WaitFilled(ms);
+}
+
+int KeptObjectCount(DORN_HANDLE h)
+{
+    return h && h->remote ? h->remote->Replica().Count() : 0;
+}
+
 void SetDeviceRecheckInterval(int ms)
 {
     DornDeviceLink::SetRecheckInterval(ms);

@@ -341,6 +341,10 @@ void PellConnection::Execute()
         QVector<QByteArray> blocks;
         QJsonObject reply = Handle(message, &blocks);
         reply.insert(QStringLiteral("id"), message.value(QStringLiteral("id")));
+        // The notices of what the call changed go out before its answer: the client keeps its
+        // copy of the objects by them, and reads its own write there once the answer is in.
+        if (m_h)
+            m_h->notifier.WaitDelivered();
         if (!m_link.Send(reply, blocks))
             m_link.Shutdown();
         lock.lock();
