@@ -780,6 +780,7 @@ int DornCreatePreviewScreen(DORN_HANDLE h, IVMSDataPreviewScreen* screen)
 int DornGetPreviewScreen(DORN_HANDLE h, unsigned screenId, IVMSDataPreviewScreen* screen)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_COPY(h, VMSType::PreviewScreen, screenId, screen);
     DORN_REMOTE(h, DornGetPreviewScreen, screenId, screen);
     DORN_SESSION(h);
     if (!screen)

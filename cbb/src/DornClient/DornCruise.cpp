@@ -10,6 +10,7 @@
 int DornGetCruiseTaskList(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_ALL(h, VMSType::CruiseTask, list);
     DORN_REMOTE(h, DornGetCruiseTaskList, list);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::CruiseTask, list) : int(DornResult::BadArgument);
@@ -18,6 +19,7 @@ int DornGetCruiseTaskList(DORN_HANDLE h, IVMSList* list)
 int DornGetCruiseScheduleList(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_ALL(h, VMSType::CruiseSchedule, list);
     DORN_REMOTE(h, DornGetCruiseScheduleList, list);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::CruiseSchedule, list) : int(DornResult::BadArgument);
@@ -26,6 +28,7 @@ int DornGetCruiseScheduleList(DORN_HANDLE h, IVMSList* list)
 int DornGetCruiseTask(DORN_HANDLE h, unsigned taskId, IVMSDataCruiseTask* task)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_COPY(h, VMSType::CruiseTask, taskId, task);
     DORN_REMOTE(h, DornGetCruiseTask, taskId, task);
     DORN_SESSION(h);
     return DornCopyStored(h, VMSType::CruiseTask, taskId, task);
@@ -34,6 +37,7 @@ int DornGetCruiseTask(DORN_HANDLE h, unsigned taskId, IVMSDataCruiseTask* task)
 int DornGetCruiseSchedule(DORN_HANDLE h, unsigned planId, IVMSDataCruiseSchedule* plan)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_COPY(h, VMSType::CruiseSchedule, planId, plan);
     DORN_REMOTE(h, DornGetCruiseSchedule, planId, plan);
     DORN_SESSION(h);
     return DornCopyStored(h, VMSType::CruiseSchedule, planId, plan);

@@ -53,6 +53,7 @@ int DornDeleteEMap(DORN_HANDLE h, unsigned mapId)
 int DornGetEMap(DORN_HANDLE h, unsigned mapId, IVMSDataEMAP* out)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_COPY(h, VMSType::Map, mapId, out);
     DORN_REMOTE(h, DornGetEMap, mapId, out);
     DORN_SESSION(h);
     return DornCopyStored(h, VMSType::Map, mapId, out);
@@ -61,6 +62,7 @@ int DornGetEMap(DORN_HANDLE h, unsigned mapId, IVMSDataEMAP* out)
 int DornGetEMapList(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_ALL(h, VMSType::Map, list);
     DORN_REMOTE(h, DornGetEMapList, list);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::Map, list) : int(DornResult::BadArgument);
@@ -69,6 +71,7 @@ int DornGetEMapList(DORN_HANDLE h, IVMSList* list)
 int DornGetEMapBinderList(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_ALL(h, VMSType::MapBinder, list);
     DORN_REMOTE(h, DornGetEMapBinderList, list);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::MapBinder, list) : int(DornResult::BadArgument);

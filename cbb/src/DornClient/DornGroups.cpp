@@ -63,8 +63,10 @@ private:
 };
 
 // A stored group as callers get it: items with their group id, device details and state.
-// withoutOrphans drops the items whose device is gone.
-void FillItems(DornServer* s, IVMSDataGRP* group, DeviceCache& devices, bool withoutOrphans)
+// withoutOrphans drops the items whose device is gone. deviceOf gives a device by id (borrowed,
+// or null), channelOf a channel (retained, or null).
+template <class DeviceOf, class ChannelOf>
+void FillItemsFrom(IVMSDataGRP* group, DeviceOf deviceOf, ChannelOf channelOf, bool withoutOrphans)
 {
     for (int type : {int(VMSType::GroupVideoItem), int(VMSType::GroupAlarmInItem)}) {
         const int count = group->GetItemCount(type);
@@ -74,7 +76,7 @@ void FillItems(DornServer* s, IVMSDataGRP* group, DeviceCache& devices, bool wit
                                         ? static_cast<IVMSDataGRPItem*>(group->GetVideoItemByIndex(i))
                                         : group->GetAlarmInItemByIndex(i);
             item->SetGroupId(group->GetID());
-            const IVMSDataDEV* dev = devices.Get(item->GetDevId());
+            const IVMSDataDEV* dev = deviceOf(item->GetDevId());
             if (!dev) {
                 item->ClearDeviceDetails();
                 item->SetState(1);
@@ -83,7 +85,7 @@ void FillItems(DornServer* s, IVMSDataGRP* group, DeviceCache& devices, bool wit
             }
             item->TakeDeviceDetails(dev);
             if (type == VMSType::GroupVideoItem) {
-                auto chn = KelRefPtr<IVMSData>::Adopt(s->GetObject(VMSType::Channel, item->GetID()));
+                const KelRefPtr<IVMSData> chn = channelOf(item->GetID());
                 if (const auto* c = VMSDataCast<IVMSDataCHN>(chn.Get())) {
                     item->SetState(dev->IsOnline() && c->GetChnStatus() != 1 ? 2 : 1);
                     static_cast<IVMSDataGRPVideoItem*>(item)->SetStreamURLs(c->GetStreamURLs());
@@ -96,6 +98,62 @@ void FillItems(DornServer* s, IVMSDataGRP* group, DeviceCache& devices, bool wit
         }
     }
 }
+
+void FillItems(DornServer* s, IVMSDataGRP* group, DeviceCache& devices, bool withoutOrphans)
+{
+    FillItemsFrom(
+        group, [&](unsigned id) { return devices.Get(id); },
+        [&](unsigned id) { return KelRefPtr<IVMSData>::Adopt(s->GetObject(VMSType::Channel, id)); }, withoutOrphans);
+}
+
+// The group reads of a remote handle from the objects its session keeps, filled as the server
+// fills them: false when groups, devices or channels are not kept (yet).
+class KeptGroups
+{
+public:
+    explicit KeptGroups(DornServer* h)
+    {
+        const DornReplica* kept = h && h->remote ? &h->remote->Replica() : nullptr;
+        m_ok = kept && kept->All(VMSType::Group, &m_groups) && kept->All(VMSType::Device, &m_devices) &&
+               kept->All(VMSType::Channel, &m_channels);
+    }
+    bool Ok() const { return m_ok; }
+    // A copy of the group as callers get it, or null.
+    KelRefPtr<IVMSDataGRP> Group(unsigned id, bool withoutOrphans) const
+    {
+        const KelRefPtr<IVMSData> stored = m_groups.value(id);
+        if (!VMSDataCast<IVMSDataGRP>(stored.Get()))
+            return nullptr;
+        auto group = KelRefPtr<IVMSDataGRP>::Adopt(static_cast<IVMSDataGRP*>(stored->Duplicate()));
+        FillItemsFrom(
+            group.Get(),
+            [this](unsigned dev) { return VMSDataCast<IVMSDataDEV>(m_devices.value(dev).Get()); },
+            [this](unsigned chn) { return m_channels.value(chn); }, withoutOrphans);
+        return group;
+    }
+    // The list as ListGroups gives it: the default group first, the others in id order.
+    int List(IVMSList* list, bool withoutOrphans) const
+    {
+        int n = 0;
+        if (m_groups.contains(IVMSDataGRP::DefaultGroupId)) {
+            list->Add(Group(IVMSDataGRP::DefaultGroupId, withoutOrphans).Get());
+            ++n;
+        }
+        for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+            if (it.key() == IVMSDataGRP::DefaultGroupId)
+                continue;
+            if (const KelRefPtr<IVMSDataGRP> group = Group(it.key(), withoutOrphans)) {
+                list->Add(group.Get());
+                ++n;
+            }
+        }
+        return n;
+    }
+
+private:
+    bool m_ok = false;
+    DornReplica::Objects m_groups, m_devices, m_channels;
+};
 
 // What the store keeps of a group: no device details, no change items.
 KelRefPtr<IVMSDataGRP> StoredForm(const IVMSDataGRP* group)
@@ -198,6 +256,11 @@ bool Named(const IVMSDataGRP* group)
 int DornGetGroupList(DORN_HANDLE h, IVMSList* list, int flag)
 {
     DORN_FAIL_RESULT();
+    if (list) {
+        const KeptGroups kept(h);
+        if (kept.Ok())
+            return kept.List(list, false);
+    }
     DORN_REMOTE(h, DornGetGroupList, list, flag);
     DORN_GROUP_SESSION(h);
     return ListGroups(h, list, false);
@@ -206,6 +269,11 @@ int DornGetGroupList(DORN_HANDLE h, IVMSList* list, int flag)
 int DornGetGroupList2(DORN_HANDLE h, IVMSList* list, int flag)
 {
     DORN_FAIL_RESULT();
+    if (list) {
+        const KeptGroups kept(h);
+        if (kept.Ok())
+            return kept.List(list, true);
+    }
     DORN_REMOTE(h, DornGetGroupList2, list, flag);
     DORN_GROUP_SESSION(h);
     return ListGroups(h, list, true);
@@ -214,6 +282,15 @@ int DornGetGroupList2(DORN_HANDLE h, IVMSList* list, int flag)
 int DornGetGroup(DORN_HANDLE h, unsigned groupId, IVMSDataGRP* out)
 {
     DORN_FAIL_RESULT();
+    if (out) {
+        const KeptGroups kept(h);
+        if (kept.Ok()) {
+            const KelRefPtr<IVMSDataGRP> group = kept.Group(groupId, false);
+            if (!group)
+                return DornResult::NotFound;
+            return out->Copy(group.Get()) == 0 ? DornResult::Ok : DornResult::Failed;
+        }
+    }
     DORN_REMOTE(h, DornGetGroup, groupId, out);
     DORN_GROUP_SESSION(h);
     if (!out)
@@ -392,6 +469,7 @@ int DornDeleteDataBatch(DORN_HANDLE h, int category, int objectType, const QVect
 int DornGetPort(DORN_HANDLE h, unsigned portId, IVMSDataPORT* out)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_COPY(h, VMSType::AlarmIn, portId, out);
     DORN_REMOTE(h, DornGetPort, portId, out);
     DORN_GROUP_SESSION(h);
     if (!out)
@@ -403,6 +481,7 @@ int DornGetPort(DORN_HANDLE h, unsigned portId, IVMSDataPORT* out)
 int DornGetEMapBinder(DORN_HANDLE h, unsigned binderId, IVMSDataEMAPBinder* out)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_COPY(h, VMSType::MapBinder, binderId, out);
     DORN_REMOTE(h, DornGetEMapBinder, binderId, out);
     DORN_GROUP_SESSION(h);
     if (!out)

@@ -4,6 +4,7 @@
 
 #include <KelBase/KelUiThreadCheck.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataGRP.h>
 
 #include <QFile>
 #include <QHostAddress>
@@ -45,6 +46,31 @@ QByteArray PinnedKey(const QString& host, quint16 port)
 }
 
 } // namespace
+
+bool DornKeptFind(DornServer* h, int type, unsigned id, KelRefPtr<IVMSData>* found)
+{
+    return h && h->remote && h->remote->Replica().Find(type, id, found);
+}
+
+bool DornKeptAll(DornServer* h, int type, IVMSList* list, int* rc)
+{
+    DornReplica::Objects kept;
+    if (!h || !h->remote || !list || !h->remote->Replica().All(type, &kept))
+        return false;
+    for (const KelRefPtr<IVMSData>& obj : qAsConst(kept))
+        list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+    *rc = kept.size();
+    return true;
+}
+
+bool DornKeptCopy(DornServer* h, int type, unsigned id, IVMSData* out, int* rc)
+{
+    KelRefPtr<IVMSData> found;
+    if (!out || out->GetObjectID() != type || !DornKeptFind(h, type, id, &found))
+        return false;
+    *rc = found && out->Copy(found.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::NotFound);
+    return true;
+}
 
 int DornHeartbeatMs()
 {
@@ -106,6 +132,14 @@ void DornRemote::FillReplica(int type)
     const quint64 fill = m_replica.BeginFill(type);
     if (fill == 0)
         return;
+    if (type == VMSType::Group) {
+        // A group call first: the server stores its default group (silently) on the first one,
+        // and the list read next holds it.
+        KelRefPtr<IVMSDataGRP> none = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        IVMSDataGRP* out = none.Get();
+        Post("DornGetGroup", DornWire::PutArgs(&DornGetGroup, IVMSDataGRP::DefaultGroupId, out),
+             [](int, const QJsonArray&, const QVector<QByteArray>&) {});
+    }
     // The call the session's own reads of the type make.
     KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     IVMSList* empty = list.Get();

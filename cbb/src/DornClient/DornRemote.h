@@ -114,5 +114,31 @@ DornServer* DornEServerOf(struct DornEventService* e);
             return DornRemoteCall(owner_->remote.get(), #fn, static_cast<type>(nullptr), ##__VA_ARGS__); \
     } while (0)
 
+// Reads of a remote handle answered from the objects its session keeps (DornReplica.h), as the
+// server answers them. False when the handle is not remote or the type is not kept (yet): the
+// call then goes to the server.
+// The kept object of that type and id (null when there is none).
+bool DornKeptFind(DornServer* h, int type, unsigned id, KelRefPtr<IVMSData>* found);
+// Copies of every kept object of the type appended to list (not null); *rc the number added.
+bool DornKeptAll(DornServer* h, int type, IVMSList* list, int* rc);
+// The stored object of the type copied into out, as DornCopyStored gives it.
+bool DornKeptCopy(DornServer* h, int type, unsigned id, IVMSData* out, int* rc);
+
+// First line after the failure point of a read of the type's whole list.
+#define DORN_KEPT_ALL(h, type, list)                                   \
+    do {                                                               \
+        int keptRc_ = 0;                                               \
+        if ((list) && DornKeptAll((h), (type), (list), &keptRc_))      \
+            return keptRc_;                                            \
+    } while (0)
+
+// The same for a typed read of one object (DornCopyStored's results).
+#define DORN_KEPT_COPY(h, type, id, out)                               \
+    do {                                                               \
+        int keptRc_ = 0;                                               \
+        if (DornKeptCopy((h), (type), (id), (out), &keptRc_))          \
+            return keptRc_;                                            \
+    } while (0)
+
 // Process-wide heartbeat of new connections; at least 100 ms.
 int DornHeartbeatMs();

@@ -1,12 +1,20 @@
 #include "DornReplica.h"
 
+#include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataTypes.h>
 
 #include <chrono>
 
 const QVector<int>& DornReplica::Types()
 {
-    static const QVector<int> types{VMSType::Device, VMSType::Channel, VMSType::AlarmIn, VMSType::IpsChannel};
+    // Those the server keeps current with its change notices. Not kept: accounts (read from the
+    // store on each call), the event service's configurations and the cloud's (kept by their
+    // own services), and what is no stored object (logs, events).
+    static const QVector<int> types{VMSType::Device,       VMSType::Channel,     VMSType::AlarmIn,
+                                    VMSType::IpsChannel,   VMSType::Group,       VMSType::RecordChannel,
+                                    VMSType::PreviewData,  VMSType::View,        VMSType::Layout,
+                                    VMSType::PreviewScreen, VMSType::Map,        VMSType::MapBinder,
+                                    VMSType::CruiseTask,   VMSType::CruiseSchedule};
     return types;
 }
 

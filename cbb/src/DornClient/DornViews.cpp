@@ -25,6 +25,7 @@ int DeleteById(DornServer* h, int type, unsigned id)
 int DornGetViewList(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_ALL(h, VMSType::View, list);
     DORN_REMOTE(h, DornGetViewList, list);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::View, list) : int(DornResult::BadArgument);
@@ -81,6 +82,7 @@ int DornDeleteLayout(DORN_HANDLE h, unsigned layoutId)
 int DornGetPreviewMeta(DORN_HANDLE h, unsigned metaId, IVMSDataPRE* out)
 {
     DORN_FAIL_RESULT();
+    DORN_KEPT_COPY(h, VMSType::PreviewData, metaId, out);
     DORN_REMOTE(h, DornGetPreviewMeta, metaId, out);
     DORN_SESSION(h);
     if (!out)

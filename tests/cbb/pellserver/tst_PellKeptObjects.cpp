@@ -502,6 +502,72 @@ private slots:
         QCOMPARE(chnRc, int(DornResult::NotFound));
     }
 
+    // Groups are read from what is kept too, their items filled from the kept devices and
+    // channels as the server fills them; another session's new group arrives with its notice.
+    void groupReadsAnswerFromKeptObjects()
+    {
+        Server server;
+        QCOMPARE(server.started, 0);
+        Relay relay(server.Port());
+        Client first(relay);
+        QCOMPARE(first.rc, int(DornResult::Ok));
+        Client second(relay);
+        QCOMPARE(second.rc, int(DornResult::Ok));
+
+        auto dev = NewDevice(QStringLiteral("Dock"), QStringLiteral("127.0.0.70"));
+        QCOMPARE(DornCreateData(second.h, VMSCategory::Device, dev.Get()), int(DornResult::Ok));
+        auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        channels->Add(NewChannel(dev->GetID(), 1, QStringLiteral("Dock 1")).Get());
+        QCOMPARE(DornBatchAddChn(second.h, channels.Get(), false), int(DornResult::Ok));
+        IVMSData* chn = channels->GetDataByIndex(0);
+        auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        group->SetName(QStringLiteral("Loading"));
+        QVERIFY(group->InsertItem(dev.Get(), chn));
+        QCOMPARE(DornAddGroup(second.h, group.Get()), int(DornResult::Ok));
+        QVERIFY(first.notices.WaitFor(VMSNotice::Code(VMSCategory::Group, VMSNotice::Added), VMSType::Group,
+                                      group->GetID()));
+
+        relay.SetFrozen(true);
+        QElapsedTimer timer;
+        timer.start();
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        const int listed = DornGetGroupList(first.h, list.Get(), 0);
+        auto one = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        const int oneRc = DornGetGroup(first.h, group->GetID(), one.Get());
+        const qint64 ms = timer.elapsed();
+        relay.SetFrozen(false);
+
+        QVERIFY2(ms < 100, qPrintable(QStringLiteral("the reads took %1 ms").arg(ms)));
+        // The default group and the new one, the default first.
+        QCOMPARE(listed, 2);
+        QCOMPARE(list->GetDataByIndex(0)->GetID(), IVMSDataGRP::DefaultGroupId);
+        QCOMPARE(list->GetDataByIndex(1)->GetID(), group->GetID());
+        QCOMPARE(oneRc, int(DornResult::Ok));
+        QCOMPARE(one->GetName(), QStringLiteral("Loading"));
+        QCOMPARE(one->GetVideoItemCount(), 1);
+        QCOMPARE(one->GetVideoItemByIndex(0)->GetGroupId(), group->GetID());
+        QCOMPARE(one->GetVideoItemByIndex(0)->GetDevId(), dev->GetID());
+
+        QCOMPARE(one->GetVideoItemByIndex(0)->GetDevIP(), QStringLiteral("127.0.0.70"));
+
+        // The items take the device's details as they are now: a device change alone (no
+        // change of the group) shows in the group read once its notice is in.
+        dev->SetAddress(QStringLiteral("127.0.0.71"));
+        QCOMPARE(DornUpdateDev(second.h, dev.Get()), int(DornResult::Ok));
+        QVERIFY(first.notices.WaitFor(VMSNotice::Code(VMSCategory::Device, VMSNotice::Changed), VMSType::Device,
+                                      dev->GetID(), [](const IVMSData* d) {
+                                          return static_cast<const IVMSDataDEV*>(d)->GetAddress() ==
+                                                 QStringLiteral("127.0.0.71");
+                                      }));
+        relay.SetFrozen(true);
+        auto again = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        const int againRc = DornGetGroup(first.h, group->GetID(), again.Get());
+        relay.SetFrozen(false);
+        QCOMPARE(againRc, int(DornResult::Ok));
+        QCOMPARE(again->GetVideoItemCount(), 1);
+        QCOMPARE(again->GetVideoItemByIndex(0)->GetDevIP(), QStringLiteral("127.0.0.71"));
+    }
+
     void nothingIsKeptAfterTheLogout()
     {
         Server server;
