@@ -55,6 +55,46 @@ int CopyKept(const KelRefPtr<IVMSData>& kept, IVMSData* out)
     return out->Copy(kept.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::Failed);
 }
 
+QString NormalisedMac(QString mac)
+{
+    mac.remove(QLatin1Char(':')).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    return mac.trimmed().toLower();
+}
+
+// The kept objects whose key field is the key, as the server's key query finds them.
+int KeptByKey(const DornReplica::Objects& kept, IVMSList* list, int keyKind, const QString& key)
+{
+    QString field;
+    switch (keyKind) {
+    case DornKey::Guid: field = QStringLiteral("guid"); break;
+    case DornKey::Mac: field = QStringLiteral("mac"); break;
+    case DornKey::Ip: field = QStringLiteral("addr"); break;
+    case DornKey::CloudId: field = QStringLiteral("cloudid"); break;
+    default: return DornResult::BadArgument;
+    }
+    const QString wanted = keyKind == DornKey::Mac ? NormalisedMac(key) : key.trimmed();
+    if (wanted.isEmpty())
+        return 0;
+    int count = 0;
+    for (const KelRefPtr<IVMSData>& obj : kept) {
+        QString value;
+        if (const auto* dev = VMSDataCast<IVMSDataDEV>(obj.Get())) {
+            value = keyKind == DornKey::Guid ? dev->GetGUID()
+                    : keyKind == DornKey::Mac ? dev->GetMAC()
+                    : keyKind == DornKey::Ip  ? dev->GetAddress()
+                                              : dev->GetCloudID();
+        } else {
+            value = obj->ToJson().value(field).toString();
+        }
+        const bool match = keyKind == DornKey::Mac ? NormalisedMac(value) == wanted : value.trimmed() == wanted;
+        if (match) {
+            list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+            ++count;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 int DornInitialize()
@@ -427,6 +467,9 @@ int DornQueryDataByObj(DORN_HANDLE h, int resultType, IVMSList* list, int ownerT
 int DornQueryDataByKey(DORN_HANDLE h, int objectType, IVMSList* list, int keyKind, const char* keyText, bool flag)
 {
     DORN_FAIL_RESULT();
+    DornReplica::Objects kept;
+    if (list && keyText && Kept(h) && Kept(h)->All(objectType, &kept))
+        return KeptByKey(kept, list, keyKind, Text(keyText));
     DORN_REMOTE_AS(h, DornQueryDataByKey, int (*)(DORN_HANDLE, int, IVMSList*, int, const char*, bool), objectType, list, keyKind, keyText, flag);
     DORN_SESSION(h);
     if (!list || !keyText)

@@ -120,6 +120,9 @@ void DornRemote::StartReplica()
     m_replica.Start();
     for (int type : DornReplica::Types())
         FillReplica(type);
+    // The login waits for them, as it waits for its own answer: no read after it goes to the
+    // server. A lost connection or a logout meanwhile ends the wait.
+    m_replica.WaitFills();
 }
 
 void DornRemote::DropReplica()
@@ -254,8 +257,10 @@ void DornRemote::Read()
                 const unsigned code = unsigned(message.value(QStringLiteral("notice")).toDouble());
                 // The kept objects follow first, so that a callback reading them finds the change.
                 m_replica.Apply(code, obj.Get());
-                if (VMSNotice::KindOf(code) == VMSNotice::Synchronised) {
-                    // The server read the category again: so is what is kept of it.
+                if (VMSNotice::KindOf(code) == VMSNotice::Reset) {
+                    // The session synchronises the category again: what is kept of it is read
+                    // again too, after the server's own read (its calls run in order). The first
+                    // synchronisation of a session needs none: the notices kept the objects.
                     for (int type : DornReplica::Types()) {
                         if (unsigned(type >> 8) == VMSNotice::CategoryOf(code))
                             FillReplica(type);

@@ -134,6 +134,7 @@ void DornReplica::Fill(int type, quint64 fill, bool ok, const QVector<KelRefPtr<
         if (!ok) {
             old.waiting.swap(t.waiting);
             t.waitingKinds.clear();
+            m_filled.notify_all();
             return;
         }
         Table fresh;
@@ -192,6 +193,20 @@ void DornReplica::Clear()
         // Fills under way end here: their numbers name no table any more.
     }
     m_filled.notify_all();
+}
+
+void DornReplica::WaitFills() const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_filled.wait(lock, [this] {
+        if (!m_on)
+            return true;
+        for (const Table& t : m_tables) {
+            if (t.filling)
+                return false;
+        }
+        return true;
+    });
 }
 
 bool DornReplica::WaitFilled(int ms) const

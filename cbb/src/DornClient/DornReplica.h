@@ -52,6 +52,8 @@ public:
     // The session ended: everything kept goes, and fills still under way are dropped.
     void Clear();
 
+    // Waits until no fill is under way (each filled, or failed), or the session ended.
+    void WaitFills() const;
     // Tests: waits until every type is filled; false on time-out.
     bool WaitFilled(int ms) const;
     // Tests: the objects kept, all types together.

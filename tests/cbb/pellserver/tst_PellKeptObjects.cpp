@@ -274,10 +274,11 @@ struct Client
         rc = DornCreateServer(relay.Address().constData(), &h);
         if (rc == DornResult::Ok)
             rc = DornUserLogin(h, "admin", Password, nullptr);
+        // The login returns with every kept type filled.
+        if (rc == DornResult::Ok && !DornTest::WaitKeptObjects(h, 0))
+            rc = DornResult::Failed;
         if (rc == DornResult::Ok)
             rc = DornAttachServer(h, &notices.holder);
-        if (rc == DornResult::Ok && !DornTest::WaitKeptObjects(h, WaitMs))
-            rc = DornResult::Failed;
     }
     ~Client()
     {
@@ -360,19 +361,24 @@ private slots:
         QCOMPARE(server.started, 0);
         Relay relay(server.Port());
         QVERIFY(relay.Port() > 0);
+        unsigned devId = 0, chnId = 0;
+        {
+            Client writer(relay);
+            QCOMPARE(writer.rc, int(DornResult::Ok));
+            auto dev = NewDevice(QStringLiteral("Gate"), QStringLiteral("127.0.0.10"));
+            QCOMPARE(DornCreateData(writer.h, VMSCategory::Device, dev.Get()), int(DornResult::Ok));
+            devId = dev->GetID();
+            auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            channels->Add(NewChannel(devId, 1, QStringLiteral("Gate 1")).Get());
+            channels->Add(NewChannel(devId, 2, QStringLiteral("Gate 2")).Get());
+            QCOMPARE(DornBatchAddChn(writer.h, channels.Get(), false), int(DornResult::Ok));
+            chnId = channels->GetDataByIndex(1)->GetID();
+        }
+        // A session that logs in to a store that holds them: the server falls silent as soon as
+        // the login returned.
         Client client(relay);
         QCOMPARE(client.rc, int(DornResult::Ok));
         DORN_HANDLE h = client.h;
-
-        auto dev = NewDevice(QStringLiteral("Gate"), QStringLiteral("127.0.0.10"));
-        QCOMPARE(DornCreateData(h, VMSCategory::Device, dev.Get()), int(DornResult::Ok));
-        const unsigned devId = dev->GetID();
-        auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        channels->Add(NewChannel(devId, 1, QStringLiteral("Gate 1")).Get());
-        channels->Add(NewChannel(devId, 2, QStringLiteral("Gate 2")).Get());
-        QCOMPARE(DornBatchAddChn(h, channels.Get(), false), int(DornResult::Ok));
-        const unsigned chnId = channels->GetDataByIndex(1)->GetID();
-
         relay.SetFrozen(true);
         TakeReports();
         QElapsedTimer timer;
@@ -386,6 +392,8 @@ private slots:
         const int indexRc = DornQueryChanByIDX(h, devId, 2, &byIndex);
         auto owned = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         const int ownedCount = DornQueryDataByObj(h, VMSType::Channel, owned.Get(), VMSType::Device, devId, false);
+        auto keyed = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        const int keyedCount = DornQueryDataByKey(h, VMSType::Device, keyed.Get(), DornKey::Ip, " 127.0.0.10 ", false);
         auto missing = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h, VMSType::Device, devId + 1000));
         const qint64 ms = timer.elapsed();
         auto indexed = KelRefPtr<IVMSDataCHN>::Adopt(byIndex);
@@ -404,6 +412,7 @@ private slots:
         QCOMPARE(indexRc, int(DornResult::Ok));
         QVERIFY(indexed);
         QCOMPARE(indexed->GetID(), chnId);
+        QCOMPARE(keyedCount, 1);
         QVERIFY(!missing);
         // No read went to the connection (reported in builds with the GUI-thread check).
         QCOMPARE(TakeReports(), QStringList());
