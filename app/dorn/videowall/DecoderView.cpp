@@ -1,13 +1,8 @@
 #include "videowall/DecoderView.h"
 
-#include "core/CVMSApplication.h"
-#include "devices/DeviceUrls.h"
 #include "groups/DornGroupTreeView.h"
+#include "videowall/DecoderRequests.h"
 
-#include <DornClient/DornClient.h>
-#include <KelBase/CKelString.h>
-#include <KelBase/KelRefPtr.h>
-#include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/DeviceTreeView.h>
@@ -22,41 +17,13 @@
 #include <QPushButton>
 #include <QQueue>
 #include <QSpacerItem>
-#include <QThreadPool>
 
-#include <atomic>
 #include <cstring>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcDecoderView, "dorn.videowall.view")
 
 namespace {
-
-std::atomic<int> g_polls{0};
-
-DORN_HANDLE Server()
-{
-    CVMSApplication* app = CVMSApplication::GetInstance();
-    return app ? app->GetServerHandle() : nullptr;
-}
-
-template <class T>
-KelRefPtr<T> Make()
-{
-    return KelRefPtr<T>::Adopt(T::CreateObject());
-}
-
-// One connection, one call, the connection closed whatever the call returned.
-int CallOn(const QByteArray& url, const std::function<int(KEL_CGI)>& call)
-{
-    if (url.isEmpty())
-        return -1;
-    KEL_CGI cgi = nullptr;
-    if (KelCGIConfigCreate(&cgi, url.constData()) != 0)
-        return -1;
-    const int rc = call(cgi);
-    KelCGIConfigDelete(cgi);
-    return rc;
-}
 
 // The window state of window number index (1-based) of an entry, null outside 1..16.
 const KelCGIWindowState* StateOf(const KelCGIWallWindowEntry& entry, int index)
@@ -154,7 +121,7 @@ void DecoderView::ClearChildren()
     for (DecoderView* child : qAsConst(m_children)) {
         child->hide();
         // The cells go with the views: nothing may show or poll them any more.
-        child->m_cell.reset();
+        child->SetCell(nullptr);
         child->deleteLater();
     }
     m_children.clear();
@@ -312,49 +279,62 @@ void DecoderView::DropObject(IVMSData* object)
 {
     if (!object)
         return;
-    DORN_HANDLE h = Server();
+    // What is dropped is taken by its ids here; the worker looks the channels up.
     switch (object->GetObjectID()) {
-    case VMSType::Device: {
-        auto list = Make<IVMSList>();
-        DornGetVideoChnList(h, object->GetID(), list.Get());
-        for (IVMSData* d : list->GetTable())
-            if (auto* chn = VMSDataCast<IVMSDataCHN>(d)) {
-                Bind(chn);
-                break;
-            }
+    case VMSType::Device:
+        Bind(object->GetID(), 0);
         break;
-    }
     case VMSType::Channel:
-        Bind(static_cast<IVMSDataCHN*>(object));
+        Bind(static_cast<IVMSDataCHN*>(object)->GetDeviceId(), object->GetID());
         break;
     case VMSType::Group: {
         auto* group = static_cast<IVMSDataGRP*>(object);
         for (int i = 0; i < group->GetVideoItemCount(); ++i) {
             IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
-            auto chn = Make<IVMSDataCHN>();
-            if (!item || DornGetChn(h, item->GetID(), chn.Get()) != 0)
+            if (!item)
                 break;
-            Bind(chn.Get());
+            Bind(item->GetDevId(), item->GetID());
         }
         break;
     }
-    case VMSType::GroupVideoItem: {
-        auto chn = Make<IVMSDataCHN>();
-        if (DornGetChn(h, object->GetID(), chn.Get()) == 0)
-            Bind(chn.Get());
+    case VMSType::GroupVideoItem:
+        if (auto* item = dynamic_cast<IVMSDataGRPVideoItem*>(object))
+            Bind(item->GetDevId(), item->GetID());
         break;
-    }
     default:
         break;
     }
 }
 
-void DecoderView::Bind(IVMSDataCHN* channel)
+void DecoderView::Bind(unsigned deviceId, unsigned channelId)
 {
-    if (m_mode == 2)
-        BindDecoderOutput(channel);
-    else
-        BindSource(channel);
+    if (m_mode == 2) {
+        PlaceOutput(deviceId, channelId, true);
+        return;
+    }
+    if (channelId != 0) {
+        BindChannel(channelId);
+        return;
+    }
+    // A device: its first video channel.
+    if (!m_cell)
+        return;
+    const WallCellPtr cell = m_cell;
+    const unsigned decoderId = cell->decoderId;
+    const int windowId = int(cell->windowId), index = m_index;
+    auto found = std::make_shared<std::pair<unsigned, int>>(0u, -1);
+    ++m_round;
+    Post(
+        decoderId,
+        [found, deviceId, decoderId, windowId, index] {
+            found->first = DecoderCalls::FirstChannel(deviceId);
+            if (found->first != 0)
+                found->second = DecoderCalls::BindChannel(decoderId, windowId, index, found->first);
+        },
+        [this, cell, found] {
+            if (found->second == 0 && cell == m_cell)
+                ShowBound(found->first);
+        });
 }
 
 int DecoderView::ProtocolOf(const QString& protocolName)
@@ -370,24 +350,16 @@ int DecoderView::ProtocolOf(const QString& protocolName)
     return protocol;
 }
 
-QByteArray DecoderView::GetDecoderCgiUrl(unsigned decoderId)
+void DecoderView::Post(unsigned decoderId, std::function<void()> work, std::function<void()> done)
 {
-    auto dev = Make<IVMSDataDEV>();
-    if (DornGetDev(Server(), decoderId, dev.Get()) != 0 || dev->IsOnline() != 1)
-        return QByteArray();
-    CKelString url;
-    if (CVMSApplication* app = CVMSApplication::GetInstance())
-        app->GetDeviceCgiUrl(decoderId, url);
-    QByteArray base(url.GetBuffer());
-    // Without the device management page (a window of its own), the URL the device link keeps.
-    if (base.isEmpty() && (dev->GetCloud() == 0 || dev->GetCloudLoginType() == 4))
-        base = dev->GetCgiUrl().toUtf8();
-    return base.isEmpty() ? base : CgiUrlWithAccount(base, dev->GetUser(), dev->GetPwd());
-}
-
-bool DecoderView::Request(unsigned decoderId, const std::function<int(KEL_CGI)>& call)
-{
-    return CallOn(GetDecoderCgiUrl(decoderId), call) == 0;
+    ++m_waiting;
+    QPointer<DecoderView> self(this);
+    DecoderRequests::Post(decoderId, std::move(work), this, [self, done] {
+        if (!self)
+            return;
+        --self->m_waiting;
+        done();
+    });
 }
 
 bool DecoderView::IsOutputPlaced(unsigned decoderId, unsigned channelIndex) const
@@ -403,81 +375,88 @@ bool DecoderView::IsOutputPlaced(unsigned decoderId, unsigned channelIndex) cons
 
 bool DecoderView::BindDecoderOutput(IVMSDataCHN* channel)
 {
-    if (!channel || IsOutputPlaced(channel->GetDeviceId(), unsigned(channel->GetChnIndex())))
+    if (!channel)
         return false;
-    char display[1056] = {};
-    if (!Request(channel->GetDeviceId(), [&display](KEL_CGI cgi) { return KelCGIGetSystemDisplay(cgi, display); }))
+    if (IsOutputPlaced(channel->GetDeviceId(), unsigned(channel->GetChnIndex())))
         return false;
-    auto cell = std::make_shared<WallCell>();
-    cell->decoderId = channel->GetDeviceId();
-    cell->channelIndex = unsigned(channel->GetChnIndex());
-    cell->outputId = channel->GetOutputId();
-    cell->SetName(channel->GetChnName().toUtf8());
-    cell->SetDisplay(QByteArray(display, int(strnlen(display, 16))));
-    cell->position = unsigned(m_index);
-    m_cell = cell;
-    SetLines({QString::fromUtf8(cell->Name()), QString::fromUtf8(cell->Display())});
-    ShowBar(true);
-    QueryWindowState();
+    return PlaceOutput(channel->GetDeviceId(), channel->GetID(), true);
+}
+
+bool DecoderView::PlaceOutput(unsigned deviceId, unsigned channelId, bool checkPlaced)
+{
+    if (deviceId == 0)
+        return false;
+    struct Found
+    {
+        DecoderCalls::ChannelFacts channel;
+        QByteArray display;
+        int rc = -1;
+    };
+    auto found = std::make_shared<Found>();
+    const int round = ++m_round;
+    Post(
+        deviceId,
+        [found, deviceId, channelId] {
+            if (!DecoderCalls::LookUpChannel(deviceId, channelId, &found->channel))
+                return;
+            char display[1056] = {};
+            found->rc = DecoderCalls::On(found->channel.deviceId,
+                                         [&display](KEL_CGI cgi) { return KelCGIGetSystemDisplay(cgi, display); });
+            found->display = QByteArray(display, int(strnlen(display, 16)));
+        },
+        [this, found, round, checkPlaced] {
+            // A later drop on this screen decides what it shows.
+            if (found->rc != 0 || round != m_round)
+                return;
+            const DecoderCalls::ChannelFacts& c = found->channel;
+            if (checkPlaced && IsOutputPlaced(c.deviceId, c.channelIndex))
+                return;
+            auto cell = std::make_shared<WallCell>();
+            cell->decoderId = c.deviceId;
+            cell->channelIndex = c.channelIndex;
+            cell->outputId = c.outputId;
+            cell->SetName(c.name);
+            cell->SetDisplay(found->display);
+            cell->position = unsigned(m_index);
+            m_cell = cell;
+            SetLines({QString::fromUtf8(cell->Name()), QString::fromUtf8(cell->Display())});
+            ShowBar(true);
+            QueryWindowState();
+        });
     return true;
 }
 
 bool DecoderView::BindSource(IVMSDataCHN* channel)
 {
-    if (!channel)
+    return channel && BindChannel(channel->GetID());
+}
+
+bool DecoderView::BindChannel(unsigned channelId)
+{
+    if (!m_cell || channelId == 0)
         return false;
-    auto dev = Make<IVMSDataDEV>();
-    if (DornGetDev(Server(), channel->GetDeviceId(), dev.Get()) != 0 || dev->IsOnline() != 1)
-        return false;
-    WallBindInfo info;
-    std::memset(&info, 0, sizeof info);
-    CopyUtf8Field(info.address, int(sizeof info.address), dev->GetAddress().toUtf8());
-    info.port = int32_t(quint16(dev->GetIPPort()));
-    info.protocol = ProtocolOf(dev->GetProtocal());
-    CopyUtf8Field(info.user, int(sizeof info.user), dev->GetUser().toUtf8());
-    CopyUtf8Field(info.password, int(sizeof info.password), dev->GetPwd().toUtf8());
-    CopyUtf8Field(info.mainPath, int(sizeof info.mainPath), "mode=real&idc=1&ids=0");
-    CopyUtf8Field(info.subPath, int(sizeof info.subPath), "mode=real&idc=1&ids=1");
-    info.channelIndex = channel->GetChnIndex();
-    bool ok = false;
-    if (m_cell) {
-        const int windowId = int(m_cell->windowId), index = m_index;
-        ok = Request(m_cell->decoderId,
-                     [&](KEL_CGI cgi) { return KelCGIBindDeviceWall(cgi, windowId, index, &info); });
-    }
-    // The record held the device's password: it does not outlive the call.
-    std::memset(&info, 0, sizeof info);
-    if (!ok)
-        return false;
-    ShowBar(true);
-    m_sourceBound = true;
-    // The screen's record keeps what each of its windows shows, to put it back when lost.
-    m_cell->sources.insert(m_index, channel->GetID());
-    emit cellChanged();
-    QueryWindowState();
+    const WallCellPtr cell = m_cell;
+    const unsigned decoderId = cell->decoderId;
+    const int windowId = int(cell->windowId), index = m_index;
+    auto rc = std::make_shared<int>(-1);
+    ++m_round;
+    Post(
+        decoderId, [rc, decoderId, windowId, index, channelId] { *rc = DecoderCalls::BindChannel(decoderId, windowId, index, channelId); },
+        [this, cell, rc, channelId] {
+            if (*rc == 0 && cell == m_cell)
+                ShowBound(channelId);
+        });
     return true;
 }
 
-bool DecoderView::RestoreSource(int window, unsigned channelId)
+void DecoderView::ShowBound(unsigned channelId)
 {
-    DecoderView* child = ChildAt(window - 1);
-    auto chn = Make<IVMSDataCHN>();
-    if (!child || !m_cell || DornGetChn(Server(), channelId, chn.Get()) != 0)
-        return false;
-    return child->BindSource(chn.Get());
-}
-
-bool DecoderView::QueryWindows(QVector<KelCGIWallWindowEntry>* entries)
-{
-    if (!m_cell || !entries)
-        return false;
-    return Request(m_cell->decoderId, [entries](KEL_CGI cgi) {
-        KelCGIWallWindowAnswer answer;
-        const int rc = KelCGIGetWallWindowConfig(cgi, &answer);
-        if (rc == 0)
-            *entries = QVector<KelCGIWallWindowEntry>(answer.entries, answer.entries + answer.count);
-        return rc;
-    });
+    ShowBar(true);
+    m_sourceBound = true;
+    // The screen's record keeps what each of its windows shows, to put it back when lost.
+    m_cell->sources.insert(m_index, channelId);
+    emit cellChanged();
+    QueryWindowState();
 }
 
 QStringList DecoderView::StateLines(const KelCGIWindowState& s) const
@@ -490,29 +469,40 @@ bool DecoderView::QueryWindowState()
 {
     if (!m_cell)
         return false;
-    QVector<KelCGIWallWindowEntry> entries;
-    if (!Request(m_cell->decoderId, [&entries](KEL_CGI cgi) {
-            KelCGIWallWindowAnswer answer;
-            const int rc = KelCGIGetWallWindowConfig(cgi, &answer);
-            if (rc == 0)
-                entries = QVector<KelCGIWallWindowEntry>(answer.entries, answer.entries + answer.count);
-            return rc;
-        }))
-        return false;
+    const WallCellPtr cell = m_cell;
+    const unsigned decoderId = cell->decoderId;
+    const int round = m_round;
+    struct Answer
+    {
+        QVector<KelCGIWallWindowEntry> entries;
+        int rc = -1;
+    };
+    auto answer = std::make_shared<Answer>();
+    Post(
+        decoderId, [answer, decoderId] { answer->rc = DecoderCalls::On(decoderId, [answer](KEL_CGI cgi) { return DecoderCalls::Windows(cgi, &answer->entries); }); },
+        [this, cell, round, answer] {
+            if (answer->rc == 0 && cell == m_cell && round == m_round)
+                ShowWindowState(answer->entries);
+        });
+    return true;
+}
+
+void DecoderView::ShowWindowState(const QVector<KelCGIWallWindowEntry>& entries)
+{
     if (m_mode == 1) {
         SetLines({NotBoundText()});
         ShowBar(false);
     }
     if (entries.isEmpty())
-        return true;
+        return;
     // The cell's own window when the decoder tells it; the first only while the cell knows none
     // (a decoder may hold several screens of the wall).
     const KelCGIWallWindowEntry* entry = &entries.first();
-    for (const KelCGIWallWindowEntry& e : qAsConst(entries))
+    for (const KelCGIWallWindowEntry& e : entries)
         if (m_cell->windowId != 0 && uint32_t(e.windowId) == m_cell->windowId)
             entry = &e;
     if (m_cell->windowId != 0 && uint32_t(entry->windowId) != m_cell->windowId)
-        return true;
+        return;
     m_cell->windowId = uint32_t(entry->windowId);
     m_cell->splitMode = uint32_t(entry->splitMode);
     if (m_mode == 1) {
@@ -522,21 +512,28 @@ bool DecoderView::QueryWindowState()
             ShowBar(true);
         }
     }
-    return true;
 }
 
 bool DecoderView::SetSplitMode(int mode)
 {
     if (mode < 0 || mode > 4 || !m_cell)
         return false;
-    const int windowId = int(m_cell->windowId);
-    if (!Request(m_cell->decoderId, [&](KEL_CGI cgi) { return KelCGISetPreviewMode(cgi, windowId, mode); }))
-        return false;
-    // A split anew empties the windows.
-    m_cell->splitMode = uint32_t(mode);
-    m_cell->sources.clear();
-    emit cellChanged();
-    ApplySplit(mode);
+    const WallCellPtr cell = m_cell;
+    const unsigned decoderId = cell->decoderId;
+    const int windowId = int(cell->windowId);
+    auto rc = std::make_shared<int>(-1);
+    ++m_round;
+    Post(
+        decoderId, [rc, decoderId, windowId, mode] { *rc = DecoderCalls::On(decoderId, [&](KEL_CGI cgi) { return KelCGISetPreviewMode(cgi, windowId, mode); }); },
+        [this, cell, rc, mode] {
+            if (*rc != 0 || cell != m_cell)
+                return;
+            // A split anew empties the windows.
+            m_cell->splitMode = uint32_t(mode);
+            m_cell->sources.clear();
+            emit cellChanged();
+            ApplySplit(mode);
+        });
     return true;
 }
 
@@ -544,20 +541,35 @@ void DecoderView::ClearWindow(int windowId, int index)
 {
     if (!m_cell)
         return;
-    if (Request(m_cell->decoderId, [&](KEL_CGI cgi) { return KelCGISetClearWindow(cgi, 0, windowId, index); })) {
-        ShowBar(false);
-        SetLines({NotBoundText()});
-        if (m_cell->sources.remove(index) > 0)
-            emit cellChanged();
-    }
+    const WallCellPtr cell = m_cell;
+    const unsigned decoderId = cell->decoderId;
+    auto rc = std::make_shared<int>(-1);
+    ++m_round;
+    Post(
+        decoderId, [rc, decoderId, windowId, index] { *rc = DecoderCalls::On(decoderId, [&](KEL_CGI cgi) { return KelCGISetClearWindow(cgi, 0, windowId, index); }); },
+        [this, cell, rc, index] {
+            if (*rc != 0 || cell != m_cell)
+                return;
+            ShowBar(false);
+            SetLines({NotBoundText()});
+            if (m_cell->sources.remove(index) > 0)
+                emit cellChanged();
+        });
 }
 
 bool DecoderView::SetDecoding(bool on)
 {
     if (!m_sourceBound || !m_cell)
         return false;
+    const unsigned decoderId = m_cell->decoderId;
     const int windowId = int(m_cell->windowId), index = m_index;
-    Request(m_cell->decoderId, [&](KEL_CGI cgi) { return KelCGISetChannelDecoding(cgi, windowId, index, on); });
+    ++m_round;
+    Post(
+        decoderId,
+        [decoderId, windowId, index, on] {
+            DecoderCalls::On(decoderId, [&](KEL_CGI cgi) { return KelCGISetChannelDecoding(cgi, windowId, index, on); });
+        },
+        [] {});
     return false;
 }
 
@@ -581,83 +593,50 @@ void DecoderView::ReleaseOutput()
     if (!m_cell)
         return;
     m_cell.reset();
+    ++m_round;
     ShowBar(false);
     SetLines({});
 }
 
-bool DecoderView::BindOutputToWindow()
+void DecoderView::ShowApplied(int splitMode, const QVector<int>& bound)
 {
-    if (!m_cell)
-        return false;
-    const int output = int(m_cell->outputId), windowId = int(m_cell->windowId);
-    return Request(m_cell->decoderId, [&](KEL_CGI cgi) { return KelCGIBindOutputToWall(cgi, output, windowId); });
-}
-
-bool DecoderView::QueryWallConfig(KelCGIWallConfig* config)
-{
-    if (!m_cell || !config)
-        return false;
-    return Request(m_cell->decoderId, [config](KEL_CGI cgi) { return KelCGIGetWallConfig(cgi, config); });
-}
-
-bool DecoderView::ModifyWallConfig(int rows, int columns)
-{
-    if (!m_cell)
-        return false;
-    return Request(m_cell->decoderId, [&](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, rows, columns); });
-}
-
-bool DecoderView::UnbindAllWindows(unsigned decoderId, const KelCGIWallConfig& config, const QSet<int>& keep)
-{
-    // The device's counts are bounded by the 100 records the configuration holds.
-    const qint64 windows = qBound<qint64>(0, qint64(config.count0) * qint64(config.count1), 100);
-    return CallOn(GetDecoderCgiUrl(decoderId), [&](KEL_CGI cgi) {
-               for (int i = 0; i < windows; ++i) {
-                   if (config.records[i].source == -1 || keep.contains(i))
-                       continue;
-                   const int rc = KelCGIUnbindWall(cgi, config.records[i].windowId);
-                   if (rc != 0)
-                       return rc;
-               }
-               return 0;
-           }) == 0;
+    ApplySplit(splitMode);
+    for (int window : bound)
+        if (DecoderView* child = ChildAt(window - 1)) {
+            child->ShowBar(true);
+            child->m_sourceBound = true;
+        }
 }
 
 int DecoderView::PollsRunning()
 {
-    return g_polls.load();
+    return DecoderRequests::Pending();
 }
 
 void DecoderView::StartPoll()
 {
-    if (!m_cell)
+    if (!m_cell || m_polling)
         return;
-    // URL and window are taken here, on the UI thread; the worker reads nothing of the view.
-    const QByteArray url = GetDecoderCgiUrl(m_cell->decoderId);
-    if (url.isEmpty())
-        return;
-    QPointer<DecoderView> self(this);
-    ++g_polls;
-    QThreadPool::globalInstance()->start([url, self] {
+    const WallCellPtr cell = m_cell;
+    const unsigned decoderId = cell->decoderId;
+    const int round = m_round;
+    struct Answer
+    {
         QVector<KelCGIWallWindowEntry> entries;
-        const int rc = CallOn(url, [&entries](KEL_CGI cgi) {
-            KelCGIWallWindowAnswer answer;
-            const int r = KelCGIGetWallWindowConfig(cgi, &answer);
-            if (r == 0)
-                entries = QVector<KelCGIWallWindowEntry>(answer.entries, answer.entries + answer.count);
-            return r;
+        int rc = -1;
+    };
+    auto answer = std::make_shared<Answer>();
+    m_polling = true;
+    Post(
+        decoderId, [answer, decoderId] { answer->rc = DecoderCalls::On(decoderId, [answer](KEL_CGI cgi) { return DecoderCalls::Windows(cgi, &answer->entries); }); },
+        [this, cell, round, answer] {
+            m_polling = false;
+            // The operator asked for something since the poll was posted: its answer tells.
+            if (answer->rc != 0 || cell != m_cell || round != m_round)
+                return;
+            m_lastAnswer = answer->entries;
+            emit onGetWallCfg();
         });
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, rc, entries] {
-                --g_polls;
-                if (rc != 0 || !self)
-                    return;
-                self->m_lastAnswer = entries;
-                emit self->onGetWallCfg();
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void DecoderView::OnGetWallCfg()

@@ -22,9 +22,9 @@ class QPushButton;
 // into. Mode 1 (the page): a camera channel dropped on a window is bound to that window of the
 // decoder, and windows show what the decoder tells of them. Mode 2 (the layout dialog): a
 // decoder output dropped on a screen is placed there. Every decoder request opens one CGI
-// connection to the decoder of the view's cell, makes one call and closes it. UI thread only,
-// except the body of a poll, which gets the decoder's URL and window by value and hands its
-// answer back to the view only while the view lives.
+// connection to the decoder of the view's cell, makes one call and closes it, on the worker lane
+// of that decoder: the worker gets what it needs by value and hands its answer back to the view
+// only while the view lives. The view itself is UI thread only.
 class DecoderView : public QWidget
 {
     Q_OBJECT
@@ -39,7 +39,12 @@ public:
     void SetSelected(bool selected) { m_selected = selected; }
     bool Selected() const { return m_selected; }
     void SetPlaceholder(bool placeholder) { m_placeholder = placeholder; }
-    void SetCell(const WallCellPtr& cell) { m_cell = cell; }
+    // A new cell (or none): answers to requests made for the one before show nothing.
+    void SetCell(const WallCellPtr& cell)
+    {
+        m_cell = cell;
+        ++m_round;
+    }
     const WallCellPtr& Cell() const { return m_cell; }
     void SetIndex(int index) { m_index = index; }
     int Index() const { return m_index; }
@@ -66,26 +71,32 @@ public:
     // Baselines of the lines as they are drawn (from the view's top).
     QVector<int> LineBaselines() const;
 
-    // Requests to the decoder of the cell; true on success.
+    // Requests to the decoder of the cell go to its worker lane (DecoderRequests) and the view
+    // follows each answer on the UI thread; a request that fails leaves the view as it was. They
+    // return whether a request was posted.
+    // Mode 2: places a decoder output (a channel of the decoder) on this screen once the decoder
+    // tells its display; refused when the output lies on this view or a sibling already.
     bool BindDecoderOutput(IVMSDataCHN* channel);
+    // Mode 1: binds a camera channel to this window of the cell's screen.
     bool BindSource(IVMSDataCHN* channel);
-    bool BindOutputToWindow();
-    bool QueryWallConfig(KelCGIWallConfig* config);
-    bool ModifyWallConfig(int rows, int columns);
-    // Window records in keep (0-based) stay as they are.
-    bool UnbindAllWindows(unsigned decoderId, const KelCGIWallConfig& config, const QSet<int>& keep = QSet<int>());
+    bool BindChannel(unsigned channelId);
     bool SetSplitMode(int mode);
     void ClearWindow(int windowId, int index);
+    // Asks the decoder what the cell's wall window shows; the cell's window and split follow.
     bool QueryWindowState();
-    // The decoder's wall windows with an output, as KelCGIGetWallWindowConfig tells them.
-    bool QueryWindows(QVector<KelCGIWallWindowEntry>* entries);
-    // Binds the camera channel (by id) the cell keeps for window (1-based) of this screen again.
-    bool RestoreSource(int window, unsigned channelId);
     bool SetDecoding(bool on);
     static void SetDecodingOnSelected(DecoderView* root, bool on);
     void ReleaseOutput();
-    // Starts a worker that asks the decoder for its window states; nobody waits for it.
+    // Asks the decoder for its window states, unless an earlier poll of this view still waits;
+    // the answer is dropped when the view was asked for something since.
     void StartPoll();
+    // Requests of the view posted and not yet answered.
+    int RequestsWaiting() const { return m_waiting; }
+    // What an apply of the wall found on a screen (the page's apply runs on the worker lane).
+    void ShowApplied(int splitMode, const QVector<int>& bound);
+    // Places the output (a channel of the decoder deviceId, its first one for channelId 0) once
+    // the decoder tells its display; checkPlaced refuses an output placed on a sibling by then.
+    bool PlaceOutput(unsigned deviceId, unsigned channelId, bool checkPlaced);
 
     // A dropped object: 257 device, 1281 channel, 769 group, 770 group video item.
     void DropObject(IVMSData* object);
@@ -96,9 +107,7 @@ public:
 
     // The protocol number of a device's protocol name: 0 "tarsk", 1 "onvif", 2 "rtsp".
     static int ProtocolOf(const QString& protocolName);
-    // The decoder's CGI URL: empty when it is not in the device list or offline. UI thread.
-    static QByteArray GetDecoderCgiUrl(unsigned decoderId);
-    // Requests on their way and polls not yet answered (tests wait for them).
+    // Requests to decoders posted and not yet answered or dropped (tests wait for them).
     static int PollsRunning();
 
     static QString NotBoundText();
@@ -125,10 +134,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void Bind(IVMSDataCHN* channel);
-    // The request pattern on a decoder: one connection, one call.
-    static bool Request(unsigned decoderId, const std::function<int(KEL_CGI)>& call);
+    void Bind(unsigned deviceId, unsigned channelId);
+    // Posts work on the lane of decoderId; done runs on the UI thread while this view lives.
+    void Post(unsigned decoderId, std::function<void()> work, std::function<void()> done);
+    void ShowBound(unsigned channelId);
     QStringList StateLines(const KelCGIWindowState& s) const;
+    void ShowWindowState(const QVector<KelCGIWallWindowEntry>& entries);
 
     QWidget* m_bar = nullptr;
     QPushButton* m_unbindBtn = nullptr;
@@ -147,4 +158,9 @@ private:
     bool m_sourceBound = false;
     int m_splitMode = 0;
     QVector<KelCGIWallWindowEntry> m_lastAnswer;
+    // Counts the operator's requests on the view: a state read posted before the latest of them
+    // is not shown.
+    int m_round = 0;
+    int m_waiting = 0;
+    bool m_polling = false;
 };

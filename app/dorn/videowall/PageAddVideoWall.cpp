@@ -7,7 +7,6 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
-#include <KelNetCGI/KelNetCGIDecoder.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/DeviceTreeView.h>
@@ -262,29 +261,8 @@ bool PageAddVideoWall::BindOutputToScreen(IVMSData* object, int i)
     DecoderView* screen = m_preview->ChildAt(i);
     if (!channel || !screen)
         return false;
-    const QByteArray url = DecoderView::GetDecoderCgiUrl(channel->GetDeviceId());
-    if (url.isEmpty())
-        return false;
-    KEL_CGI cgi = nullptr;
-    if (KelCGIConfigCreate(&cgi, url.constData()) != 0)
-        return false;
-    char display[1056] = {};
-    const int rc = KelCGIGetSystemDisplay(cgi, display);
-    KelCGIConfigDelete(cgi);
-    if (rc != 0)
-        return false;
-    auto cell = std::make_shared<WallCell>();
-    cell->decoderId = channel->GetDeviceId();
-    cell->channelIndex = unsigned(channel->GetChnIndex());
-    cell->outputId = channel->GetOutputId();
-    cell->position = unsigned(i + 1);
-    cell->SetName(channel->GetChnName().toUtf8());
-    cell->SetDisplay(QByteArray(display, int(strnlen(display, 16))));
-    screen->SetCell(cell);
-    screen->SetLines({QString::fromUtf8(cell->Name()), QString::fromUtf8(cell->Display())});
-    screen->ShowBar(true);
-    screen->QueryWindowState();
-    return true;
+    // The decoder is asked for its display on its worker lane; the screen shows the output then.
+    return screen->PlaceOutput(channel->GetDeviceId(), channel->GetID(), false);
 }
 
 void PageAddVideoWall::OnUnBindAllClick()

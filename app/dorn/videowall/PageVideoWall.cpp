@@ -3,6 +3,7 @@
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
 #include "groups/DornGroupTreeView.h"
+#include "videowall/DecoderRequests.h"
 #include "videowall/DecoderView.h"
 #include "videowall/PageAddVideoWall.h"
 #include "videowall/WallConfigFile.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimerEvent>
@@ -403,10 +405,7 @@ void PageVideoWall::ShowWallArea()
             m_wallView->setObjectName(QStringLiteral("wallView"));
             // A screen split anew or a window bound or cleared by the operator: the wall file
             // keeps it, so that the layout comes back after a restart.
-            connect(m_wallView, &DecoderView::cellChanged, this, [this] {
-                if (!m_applying)
-                    SaveWallConfig();
-            });
+            connect(m_wallView, &DecoderView::cellChanged, this, [this] { SaveWallConfig(); });
         }
         m_wallView->show();
         m_gridLayout->removeWidget(m_infoWidget);
@@ -518,88 +517,150 @@ void PageVideoWall::OnWallApply(int wid)
     for (const WallCellPtr& c : qAsConst(wall->cells))
         if (c && !byPosition.contains(c->position))
             byPosition.insert(c->position, c);
-    // What each decoder of the wall shows now, asked once per decoder.
-    struct DecoderState
-    {
-        KelCGIWallConfig config;
-        QVector<KelCGIWallWindowEntry> windows;
-    };
-    QMap<uint32_t, std::shared_ptr<DecoderState>> decoders;
-    // The screens' records stay as they are while the decoders are brought to them.
-    m_applying = true;
+    // The screens get their cells at once; each decoder of the wall is brought to them on its
+    // worker lane, one request for all its screens, and the screens follow its answer.
+    QMap<uint32_t, QVector<DecoderView*>> byDecoder;
     for (DecoderView* screen : m_wallView->Children()) {
         screen->SetCell(nullptr);
         const WallCellPtr cell = byPosition.value(uint32_t(screen->Index()));
         if (!cell)
             continue;
         screen->SetCell(cell);
-        if (!decoders.contains(cell->decoderId)) {
-            auto state = std::make_shared<DecoderState>();
-            state->config = KelCGIWallConfig{};
-            if (!screen->QueryWallConfig(&state->config)) {
-                qCDebug(lcVideoWall) << "no wall configuration from decoder" << cell->decoderId;
-                continue;
-            }
-            // A decoder that has the wall's layout keeps its windows (the client may have been
-            // restarted, the decoder not); one of another layout gets the wall's, empty.
-            if (state->config.count0 != wall->rows || state->config.count1 != wall->columns) {
-                screen->ModifyWallConfig(wall->rows, wall->columns);
-                state->config = KelCGIWallConfig{};
-                if (!screen->QueryWallConfig(&state->config))
-                    continue;
-            }
-            screen->QueryWindows(&state->windows);
-            // Windows of the decoder that no screen of this wall uses are emptied; the wall's own
-            // are kept for the comparison below.
-            QSet<int> used;
-            for (const WallCellPtr& c : qAsConst(wall->cells))
-                if (c && c->decoderId == cell->decoderId && c->position >= 1 && int(c->position) <= wall->rows * wall->columns)
-                    used.insert(int(c->position) - 1);
-            screen->UnbindAllWindows(cell->decoderId, state->config, used);
-            for (int i = 0; i < 100; ++i)
-                if (!used.contains(i))
-                    state->config.records[i].source = -1;
-            decoders.insert(cell->decoderId, state);
-        }
-        const DecoderState& state = *decoders[cell->decoderId];
-        const int record = screen->Index() - 1;
-        if (record < 0 || record >= 100)
-            continue;
-        cell->windowId = uint32_t(state.config.records[record].windowId);
-        const bool shown = state.config.records[record].source == int(cell->outputId);
-        if (!shown)
-            screen->BindOutputToWindow();
-        const KelCGIWallWindowEntry* entry = nullptr;
-        for (const KelCGIWallWindowEntry& e : state.windows)
-            if (uint32_t(e.windowId) == cell->windowId)
-                entry = &e;
-        if (shown && entry && uint32_t(entry->splitMode) == cell->splitMode) {
-            // The decoder shows the screen as it was left: only the view is laid out, and a source
-            // that the record does not know (left by another wall) goes.
-            screen->ApplySplit(int(cell->splitMode));
-            for (int window = 1; window <= 16; ++window) {
-                DecoderView* child = screen->ChildAt(window - 1);
-                if (child && entry->states[window - 1].state != 0 && !cell->sources.contains(window))
-                    child->ClearWindow(int(cell->windowId), window);
-            }
-        } else {
-            const QMap<int, uint32_t> sources = cell->sources;
-            if (!screen->SetSplitMode(int(cell->splitMode)))
-                continue;
-            cell->sources = sources;
-            entry = nullptr;
-        }
-        // Windows whose source the decoder lost get it again.
-        const QMap<int, uint32_t> wanted = cell->sources; // a binding writes into the record
-        for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
-            if (!entry || entry->states[qBound(0, it.key() - 1, 15)].state == 0)
-                screen->RestoreSource(it.key(), it.value());
-        }
+        byDecoder[cell->decoderId].append(screen);
     }
-    m_applying = false;
+    const int round = ++m_applyRound;
+    for (auto it = byDecoder.constBegin(); it != byDecoder.constEnd(); ++it)
+        ApplyOnDecoder(round, it.key(), *wall, it.value());
     m_current = wid;
     m_selectWallBtn->setFullText(wall->name);
     m_timer = startTimer(3000, Qt::CoarseTimer);
+}
+
+namespace {
+
+// What the apply asks of a decoder for one screen of the wall, and what it found.
+struct ScreenApply
+{
+    int position = 0; // 1-based screen
+    uint32_t outputId = 0;
+    uint32_t splitMode = 0;
+    QMap<int, uint32_t> sources;
+    // Found:
+    bool reached = false; // the decoder's wall record holds the screen
+    uint32_t windowId = 0;
+    bool split = false;   // the window shows the split (kept or set anew)
+    QVector<int> bound;   // windows given their source again
+    QVector<int> cleared; // windows emptied of a source the record does not know
+};
+
+int WindowsOf(uint32_t splitMode)
+{
+    static const int windows[5] = {1, 4, 9, 16, 8};
+    return splitMode <= 4 ? windows[splitMode] : 0;
+}
+
+// The decoder's side of an apply (a worker): its wall gets the wall's layout unless it has it
+// already (the client may have been restarted, the decoder not), windows that no screen of the
+// wall uses are emptied, each screen's output goes to its window, the split is kept when the
+// decoder shows it already and set anew otherwise, and windows that lost their source get it
+// again.
+void ApplyOnDecoderWorker(unsigned decoderId, int rows, int columns, QVector<ScreenApply>* screens)
+{
+    const QByteArray url = DecoderCalls::CgiUrl(decoderId);
+    KelCGIWallConfig config{};
+    if (DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGIGetWallConfig(cgi, &config); }) != 0) {
+        qCDebug(lcVideoWall) << "no wall configuration from decoder" << decoderId;
+        return;
+    }
+    if (config.count0 != rows || config.count1 != columns) {
+        DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, rows, columns); });
+        config = KelCGIWallConfig{};
+        if (DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGIGetWallConfig(cgi, &config); }) != 0)
+            return;
+    }
+    QVector<KelCGIWallWindowEntry> windows;
+    DecoderCalls::On(url, [&](KEL_CGI cgi) { return DecoderCalls::Windows(cgi, &windows); });
+    QSet<int> used;
+    for (const ScreenApply& s : qAsConst(*screens))
+        if (s.position >= 1 && s.position <= rows * columns)
+            used.insert(s.position - 1);
+    DecoderCalls::On(url, [&](KEL_CGI cgi) { return DecoderCalls::UnbindAll(cgi, config, used); });
+    for (int i = 0; i < 100; ++i)
+        if (!used.contains(i))
+            config.records[i].source = -1;
+    for (ScreenApply& s : *screens) {
+        const int record = s.position - 1;
+        if (record < 0 || record >= 100)
+            continue;
+        s.reached = true;
+        s.windowId = uint32_t(config.records[record].windowId);
+        const int windowId = int(s.windowId);
+        const bool shown = config.records[record].source == int(s.outputId);
+        if (!shown)
+            DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGIBindOutputToWall(cgi, int(s.outputId), windowId); });
+        const KelCGIWallWindowEntry* entry = nullptr;
+        for (const KelCGIWallWindowEntry& e : qAsConst(windows))
+            if (uint32_t(e.windowId) == s.windowId)
+                entry = &e;
+        if (shown && entry && uint32_t(entry->splitMode) == s.splitMode) {
+            // The decoder shows the screen as it was left; a source the record does not know
+            // (left by another wall) goes.
+            for (int window = 1; window <= WindowsOf(s.splitMode); ++window)
+                if (entry->states[window - 1].state != 0 && !s.sources.contains(window) &&
+                    DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGISetClearWindow(cgi, 0, windowId, window); }) == 0)
+                    s.cleared.append(window);
+        } else {
+            const int split = int(s.splitMode);
+            if (DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGISetPreviewMode(cgi, windowId, split); }) != 0)
+                continue;
+            entry = nullptr;
+        }
+        s.split = true;
+        // Windows whose source the decoder lost get it again.
+        for (auto it = s.sources.constBegin(); it != s.sources.constEnd(); ++it) {
+            if (it.key() < 1 || it.key() > WindowsOf(s.splitMode))
+                continue;
+            if ((!entry || entry->states[it.key() - 1].state == 0) &&
+                DecoderCalls::BindChannel(decoderId, windowId, it.key(), it.value()) == 0)
+                s.bound.append(it.key());
+        }
+    }
+}
+
+} // namespace
+
+void PageVideoWall::ApplyOnDecoder(int round, unsigned decoderId, const VideoWall& wall, const QVector<DecoderView*>& screens)
+{
+    auto asked = std::make_shared<QVector<ScreenApply>>();
+    QVector<QPointer<DecoderView>> views;
+    QVector<WallCellPtr> cells;
+    for (DecoderView* screen : screens) {
+        ScreenApply s;
+        s.position = screen->Index();
+        s.outputId = screen->Cell()->outputId;
+        s.splitMode = screen->Cell()->splitMode;
+        s.sources = screen->Cell()->sources;
+        asked->append(s);
+        views.append(screen);
+        cells.append(screen->Cell());
+    }
+    const int rows = wall.rows, columns = wall.columns;
+    DecoderRequests::Post(
+        decoderId, [decoderId, rows, columns, asked] { ApplyOnDecoderWorker(decoderId, rows, columns, asked.get()); }, this,
+        [this, round, asked, views, cells] {
+            // Another wall applied since, or this one again: that apply decides.
+            if (round != m_applyRound)
+                return;
+            for (int i = 0; i < asked->size(); ++i) {
+                const ScreenApply& s = asked->at(i);
+                DecoderView* screen = views[i];
+                if (!screen || screen->Cell() != cells[i] || !s.reached)
+                    continue;
+                cells[i]->windowId = s.windowId;
+                if (s.split)
+                    screen->ShowApplied(int(s.splitMode), s.bound);
+            }
+        });
 }
 
 void PageVideoWall::timerEvent(QTimerEvent* event)
@@ -613,8 +674,14 @@ void PageVideoWall::PollScreens()
 {
     if (!Find(m_current) || !m_wallView)
         return;
+    // A decoder that has not answered what it was asked before is not polled this time: the lane
+    // of a silent decoder does not fill up with polls in front of what the operator asks.
+    QSet<unsigned> busy;
     for (DecoderView* screen : m_wallView->Children())
-        if (screen->Cell())
+        if (screen->Cell() && DecoderRequests::Pending(screen->Cell()->decoderId) > 0)
+            busy.insert(screen->Cell()->decoderId);
+    for (DecoderView* screen : m_wallView->Children())
+        if (screen->Cell() && !busy.contains(screen->Cell()->decoderId))
             screen->StartPoll();
 }
 

@@ -77,10 +77,12 @@ private:
     int ChannelChanged(VMSAppEvent* event);
     VideoWallPtr Find(int wid, int* index = nullptr) const;
     void RunDialog(PageAddVideoWall& dialog);
+    // Brings one decoder of the wall to its screens on the decoder's worker lane.
+    void ApplyOnDecoder(int round, unsigned decoderId, const VideoWall& wall, const QVector<DecoderView*>& screens);
 
     QList<VideoWallPtr> m_walls;
     int m_current = 0;
-    bool m_applying = false; // an apply brings the decoders to the records: nothing to save
+    int m_applyRound = 0; // the answers of an older apply are not shown
     int m_timer = -1;
     QString m_wallFile;
     DialogRunner m_runDialog;

@@ -4,6 +4,7 @@
 // store and online, and the store's and the decoder's views of them.
 
 #include "core/CVMSApplication.h"
+#include "videowall/DecoderRequests.h"
 #include "videowall/DecoderView.h"
 
 #include <DeviceSimulator.h>
@@ -136,5 +137,14 @@ protected:
     QVector<unsigned> channelsOf(unsigned dev) { return WallTest::ChannelsOf(h(), dev); }
     KelRefPtr<IVMSDataCHN> channel(unsigned id) { return WallTest::ChannelOf(h(), id); }
     int calls(const char* name) { return DeviceWorldTest::Simulator()->DecoderCalls(m_decoder.address, m_decoder.port, name); }
+    // A call on the world's decoder made here (the test's own look at it).
+    int call(const std::function<int(KEL_CGI)>& c) { return DecoderCalls::On(m_decId, c); }
+    KelCGIWallConfig wallConfig()
+    {
+        KelCGIWallConfig config{};
+        if (call([&config](KEL_CGI cgi) { return KelCGIGetWallConfig(cgi, &config); }) != 0)
+            config.count0 = config.count1 = -1;
+        return config;
+    }
     QJsonArray decoding() { return DeviceWorldTest::Simulator()->DecoderWindows(m_decoder.address, m_decoder.port); }
 };

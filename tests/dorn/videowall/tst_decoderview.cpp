@@ -13,10 +13,12 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include "WallWorld.h"
+#include "support/UiLatency.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cstring>
@@ -46,6 +48,9 @@ bool PollUntil(DecoderView* screen, DecoderView* window, const QStringList& line
     return window->Lines() == lines;
 }
 
+// What the UI thread may be kept from its events while a decoder does not answer.
+constexpr qint64 MaxGapMs = 200;
+
 } // namespace
 
 class TestDecoderView : public QObject, WallWorld
@@ -54,21 +59,26 @@ class TestDecoderView : public QObject, WallWorld
     // A wall of one screen on the decoder: output 1 in wall window 101 split as given.
     WallCellPtr screenCell(int split)
     {
-        DecoderView probe;
         auto cell = std::make_shared<WallCell>();
         cell->decoderId = m_decId;
         cell->outputId = 1;
         cell->channelIndex = 1;
-        probe.SetCell(cell);
-        if (!probe.ModifyWallConfig(1, 1))
+        if (DecoderCalls::On(m_decId, [](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, 1, 1); }) != 0)
             return nullptr;
         cell->windowId = DevSimDecoderFirstWindow;
-        if (!probe.BindOutputToWindow())
+        if (DecoderCalls::On(m_decId, [](KEL_CGI cgi) { return KelCGIBindOutputToWall(cgi, 1, int(DevSimDecoderFirstWindow)); }) != 0)
             return nullptr;
         cell->splitMode = uint32_t(split);
         return cell;
     }
     static constexpr uint32_t DevSimDecoderFirstWindow = 101;
+
+    // The decoder stops answering: every new CGI connection to it waits at its session request.
+    bool freeze(bool frozen)
+    {
+        return DeviceWorldTest::HoldCgi(m_decoder.address, m_decoder.port, "/cgi-bin/session", frozen);
+    }
+    int held() { return DeviceWorldTest::HeldCgi(m_decoder.address, m_decoder.port); }
 
 private slots:
     void initTestCase()
@@ -184,6 +194,7 @@ private slots:
         DecoderView* first = preview.ChildAt(0);
         DecoderView* fifth = preview.ChildAt(4);
         first->DropObject(channel(m_outputs[1]).Get());
+        QVERIFY(WaitPolls());
         QVERIFY(first->Cell());
         QCOMPARE(first->Cell()->decoderId, m_decId);
         QCOMPARE(first->Cell()->channelIndex, 2u);
@@ -195,8 +206,10 @@ private slots:
         QVERIFY(first->BarShown());
         // The same output on another screen is refused; another output is placed.
         fifth->DropObject(channel(m_outputs[1]).Get());
+        QVERIFY(WaitPolls());
         QVERIFY(!fifth->Cell());
         fifth->DropObject(channel(m_outputs[3]).Get());
+        QVERIFY(WaitPolls());
         QVERIFY(fifth->Cell());
         QCOMPARE(fifth->Cell()->position, 5u);
         // The bar's button releases the output again.
@@ -230,6 +243,7 @@ private slots:
         DecoderView* screen = wall.ChildAt(0);
         screen->SetCell(cell);
         QVERIFY(screen->SetSplitMode(1));
+        QVERIFY(WaitPolls());
         QCOMPARE(screen->Children().size(), 4);
         DecoderView* window = screen->ChildAt(0);
         QCOMPARE(window->Cell(), cell);
@@ -251,6 +265,7 @@ private slots:
             dropped = KelRefPtr<IVMSData>::Retain(group->GetVideoItem(m_cams[1]));
         QVERIFY(dropped);
         window->DropObject(dropped.Get());
+        QVERIFY(WaitPolls());
         QVERIFY(window->SourceBound());
         QVERIFY(window->BarShown());
         QCOMPARE(window->Lines().value(0), source);
@@ -274,6 +289,7 @@ private slots:
         QVERIFY(PollUntil(screen, window, {source, "connected", "not decoding"}));
         // Unbinding the window clears it on the decoder and on the view; the flag stays.
         window->OnUnbindTrigger(false);
+        QVERIFY(WaitPolls());
         QCOMPARE(window->Lines(), QStringList{DecoderView::NotBoundText()});
         QVERIFY(!window->BarShown());
         QVERIFY(window->SourceBound());
@@ -290,6 +306,7 @@ private slots:
         DecoderView* screen = wall.ChildAt(0);
         screen->SetCell(cell);
         QVERIFY(screen->SetSplitMode(0));
+        QVERIFY(WaitPolls());
         DecoderView* window = screen->ChildAt(0);
         window->DropObject(channel(m_cams[0]).Get());
         QVERIFY(PollUntil(screen, window, {"Gate", "connected", "decoding"}));
@@ -355,30 +372,28 @@ private slots:
     // Two screens of one wall on one decoder: each takes its own wall window's entry.
     void windowStateOfItsOwnScreen()
     {
-        DecoderView probe;
         auto a = std::make_shared<WallCell>();
         a->decoderId = m_decId;
         a->outputId = 1;
         auto b = std::make_shared<WallCell>();
         b->decoderId = m_decId;
         b->outputId = 2;
-        probe.SetCell(a);
-        QVERIFY(probe.ModifyWallConfig(1, 2));
-        KelCGIWallConfig config{};
-        QVERIFY(probe.QueryWallConfig(&config));
+        QCOMPARE(call([](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, 1, 2); }), 0);
+        const KelCGIWallConfig config = wallConfig();
         QCOMPARE(config.count0 * config.count1, 2);
         a->windowId = uint32_t(config.records[0].windowId);
         b->windowId = uint32_t(config.records[1].windowId);
-        QVERIFY(probe.BindOutputToWindow());
-        probe.SetCell(b);
-        QVERIFY(probe.BindOutputToWindow());
+        for (const WallCellPtr& c : {a, b})
+            QCOMPARE(call([c](KEL_CGI cgi) { return KelCGIBindOutputToWall(cgi, int(c->outputId), int(c->windowId)); }), 0);
         // Screen b split in four on the decoder, screen a left whole.
         DecoderView wall;
         wall.LayoutGrid(2, 1);
         wall.ChildAt(1)->SetCell(b);
         QVERIFY(wall.ChildAt(1)->SetSplitMode(1));
+        QVERIFY(WaitPolls());
         b->splitMode = 0;
         QVERIFY(wall.ChildAt(1)->QueryWindowState());
+        QVERIFY(WaitPolls());
         QCOMPARE(b->windowId, uint32_t(config.records[1].windowId));
         QCOMPARE(b->splitMode, 1u);
         QVERIFY(WaitPolls());
@@ -403,6 +418,7 @@ private slots:
             DecoderView other;
             other.SetCell(std::make_shared<WallCell>(*cell));
             QVERIFY(other.SetSplitMode(2));
+            QVERIFY(WaitPolls());
         }
         screen.StartPoll();
         QVERIFY(WaitPolls());
@@ -411,22 +427,149 @@ private slots:
         QCOMPARE(screen.Children().size(), 9);
     }
 
+    // The operator splits, binds, unbinds and places outputs on a decoder that stopped answering:
+    // the UI thread goes on (each of these used to wait for the decoder on it), the view stays as
+    // it was while the request waits, and follows the decoder's answer, or stays as it was when
+    // the request fails at its time-out.
+    void frozenDecoderHoldsNoUiThread_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("answered"); // the decoder answers in the end; else the time-out passes
+        for (const char* action : {"split", "bind", "unbind", "place output"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, answered").arg(action))) << action << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, timed out").arg(action))) << action << false;
+        }
+    }
+    void frozenDecoderHoldsNoUiThread()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, answered);
+        WallCellPtr cell = screenCell(1);
+        QVERIFY(cell);
+        DecoderView wall;
+        wall.resize(800, 400);
+        wall.LayoutGrid(2, 1);
+        DecoderView* screen = wall.ChildAt(0);
+        screen->SetCell(cell);
+        QVERIFY(screen->SetSplitMode(1));
+        QVERIFY(WaitPolls());
+        QCOMPARE(screen->Children().size(), 4);
+        DecoderView* window = screen->ChildAt(0);
+        if (action == "unbind") {
+            window->DropObject(channel(m_cams[0]).Get());
+            QVERIFY(WaitPolls());
+            QVERIFY(cell->sources.contains(1));
+        }
+        // Mode 2: the layout dialog's preview.
+        DecoderView preview;
+        preview.SetMode(2);
+        preview.LayoutGrid(2, 1);
+        DecoderView* place = preview.ChildAt(1);
+
+        const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+        auto restore = qScopeGuard([&] {
+            freeze(false);
+            KelDeviceSetNetSettings(saved);
+        });
+        if (!answered) {
+            KelDeviceNetSettings quick = saved;
+            quick.ioTimeoutMs = 1500;
+            KelDeviceSetNetSettings(quick);
+        }
+        QVERIFY(freeze(true));
+        UiLatencyProbe probe;
+        probe.Start();
+        if (action == "split")
+            QVERIFY(screen->SetSplitMode(2));
+        else if (action == "bind")
+            window->DropObject(channel(m_cams[1]).Get());
+        else if (action == "unbind")
+            window->OnUnbindTrigger(false);
+        else
+            place->DropObject(channel(m_outputs[2]).Get());
+        // The request waits at the decoder; the view shows what it showed.
+        const bool reached = QTest::qWaitFor([this] { return held() >= 1; }, 30000);
+        const qint64 acting = probe.Stop();
+        QVERIFY2(acting < MaxGapMs, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(acting)));
+        QVERIFY(reached);
+        probe.Start();
+        QVERIFY(DecoderView::PollsRunning() > 0);
+        QCOMPARE(screen->Children().size(), 4);
+        QCOMPARE(window->SourceBound(), action == "unbind");
+        QCOMPARE(window->BarShown(), action == "unbind");
+        QVERIFY(!place->Cell());
+        if (answered)
+            QVERIFY(freeze(false));
+        QVERIFY(WaitPolls());
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < MaxGapMs, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        restore.dismiss();
+        freeze(false);
+        KelDeviceSetNetSettings(saved);
+        if (action == "split") {
+            QCOMPARE(screen->Children().size(), answered ? 9 : 4);
+            QCOMPARE(cell->splitMode, answered ? 2u : 1u);
+        } else if (action == "bind") {
+            QCOMPARE(window->SourceBound(), answered);
+            QCOMPARE(cell->sources.value(1), answered ? m_cams[1] : 0u);
+            QCOMPARE(decoding().size(), answered ? 1 : 0);
+        } else if (action == "unbind") {
+            QCOMPARE(window->BarShown(), !answered);
+            QCOMPARE(cell->sources.contains(1), !answered);
+            QCOMPARE(decoding().size(), answered ? 0 : 1);
+        } else {
+            QCOMPARE(bool(place->Cell()), answered);
+            if (answered)
+                QCOMPARE(place->Lines(), (QStringList{"HDMI3", "1920x1080@60"}));
+        }
+        // What is left on the decoder goes for the next case.
+        QCOMPARE(call([](KEL_CGI cgi) { return KelCGISetPreviewMode(cgi, int(DevSimDecoderFirstWindow), 0); }), 0);
+    }
+
+    // An output placed while the decoder did not answer, then released by the operator: the
+    // decoder's late answer places nothing.
+    void releasedOutputStaysReleased()
+    {
+        DecoderView preview;
+        preview.SetMode(2);
+        preview.LayoutGrid(2, 1);
+        DecoderView* place = preview.ChildAt(0);
+        place->DropObject(channel(m_outputs[0]).Get());
+        QVERIFY(WaitPolls());
+        QVERIFY(place->Cell());
+        QVERIFY(freeze(true));
+        auto release = qScopeGuard([this] { freeze(false); });
+        UiLatencyProbe probe;
+        probe.Start();
+        place->DropObject(channel(m_outputs[1]).Get());
+        const bool reached = QTest::qWaitFor([this] { return held() >= 1; }, 30000);
+        const qint64 acting = probe.Stop();
+        QVERIFY2(acting < MaxGapMs, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(acting)));
+        QVERIFY(reached);
+        place->OnUnBindClick();
+        QVERIFY(!place->Cell());
+        QVERIFY(freeze(false));
+        QVERIFY(WaitPolls());
+        QVERIFY(!place->Cell());
+        QVERIFY(place->Lines().isEmpty());
+        // Placed again, it shows.
+        place->DropObject(channel(m_outputs[1]).Get());
+        QVERIFY(WaitPolls());
+        QVERIFY(place->Cell());
+        QCOMPARE(place->Cell()->outputId, 2u);
+    }
+
     // The decoder's counts are bounded by the 100 records of the configuration.
     void unbindAllIsBounded()
     {
         WallCellPtr cell = screenCell(0);
         QVERIFY(cell);
-        DecoderView probe;
-        probe.SetCell(cell);
-        KelCGIWallConfig config{};
-        QVERIFY(probe.QueryWallConfig(&config));
+        KelCGIWallConfig config = wallConfig();
         QCOMPARE(config.records[0].source, 1);
         config.count0 = 1 << 20;
         config.count1 = 1 << 20;
-        QVERIFY(probe.UnbindAllWindows(m_decId, config));
-        KelCGIWallConfig after{};
-        QVERIFY(probe.QueryWallConfig(&after));
-        QCOMPARE(after.records[0].source, -1);
+        QCOMPARE(call([&config](KEL_CGI cgi) { return DecoderCalls::UnbindAll(cgi, config); }), 0);
+        QCOMPARE(wallConfig().records[0].source, -1);
     }
 };
 

@@ -26,6 +26,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include "WallWorld.h"
+#include "support/UiLatency.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -55,6 +56,9 @@ VideoWallPtr Wall(int id, int columns = 1, int rows = 1)
     return w;
 }
 
+// What the UI thread may be kept from its events while a decoder does not answer.
+constexpr qint64 MaxGapMs = 200;
+
 } // namespace
 
 class TestVideoWallPage : public QObject, WallWorld
@@ -75,6 +79,12 @@ class TestVideoWallPage : public QObject, WallWorld
         DornAddGroup(h(), g.Get());
         return g->GetID();
     }
+    // The decoder stops answering: every new CGI connection to it waits at its session request.
+    bool freeze(bool frozen)
+    {
+        return DeviceWorldTest::HoldCgi(m_decoder.address, m_decoder.port, "/cgi-bin/session", frozen);
+    }
+    int held() { return DeviceWorldTest::HeldCgi(m_decoder.address, m_decoder.port); }
     std::unique_ptr<PageVideoWall> newPage()
     {
         auto page = std::make_unique<PageVideoWall>(116);
@@ -91,6 +101,8 @@ class TestVideoWallPage : public QObject, WallWorld
             d.OnEditClick();
             for (const auto& p : placed)
                 d.Preview()->ChildAt(p.second)->DropObject(channel(m_outputs[p.first - 1]).Get());
+            // The screens show an output once the decoder told its display.
+            WaitPolls();
             d.OnConfirClick();
         };
     }
@@ -274,6 +286,7 @@ private slots:
         const int modifies = calls("wallmodify"), configs = calls("wallconfig");
         page->SetDialogRunner(placing(2, 2, {{1, 0}, {3, 3}}));
         page->OnAddVideoWallClick();
+        QVERIFY(WaitPolls());
         QCOMPARE(page->Walls().size(), 1);
         QCOMPARE(page->CurrentWall(), 1);
         // The decoder is asked for its wall, given this wall's layout and asked again: once for
@@ -290,8 +303,7 @@ private slots:
         QCOMPARE(wall->ChildAt(0)->Cell()->windowId, 101u);
         QCOMPARE(wall->ChildAt(3)->Cell()->windowId, 104u);
         QCOMPARE(wall->ChildAt(3)->Cell()->outputId, 3u);
-        KelCGIWallConfig config{};
-        QVERIFY(wall->ChildAt(0)->QueryWallConfig(&config));
+        const KelCGIWallConfig config = wallConfig();
         QCOMPARE(config.count0, 2);
         QCOMPARE(config.count1, 2);
         QCOMPARE(config.records[0].source, 1);
@@ -299,6 +311,7 @@ private slots:
         QCOMPARE(config.records[1].source, -1);
         // Applying the applied wall does nothing.
         page->OnWallApply(1);
+        QVERIFY(WaitPolls());
         QCOMPARE(calls("wallmodify") - modifies, 1);
     }
 
@@ -311,12 +324,15 @@ private slots:
             page->LoadWallConfig();
             page->SetDialogRunner(placing(2, 2, {{1, 0}, {2, 1}}));
             page->OnAddVideoWallClick();
+            QVERIFY(WaitPolls());
             DecoderView* screen = page->WallView()->ChildAt(0);
             QTest::mouseClick(screen, Qt::LeftButton);
             QCOMPARE(page->WallView()->SelectedChild(), screen);
             page->findChild<QPushButton*>("btn2")->click();
+            QVERIFY(WaitPolls());
             QCOMPARE(screen->Children().size(), 4);
             screen->ChildAt(0)->DropObject(channel(m_cams[1]).Get());
+            QVERIFY(WaitPolls());
             // Within two polls of the decoder's first pictures the window tells what it decodes.
             const QStringList expected{"Yard", "connected", "decoding"};
             QElapsedTimer t;
@@ -335,16 +351,12 @@ private slots:
             QCOMPARE(WallConfigFile::Load(wallFile()).size(), 1);
         }
         // The decoder forgets its wall; the next start lays it out again from the file.
-        DecoderView probe;
-        auto cell = std::make_shared<WallCell>();
-        cell->decoderId = m_decId;
-        probe.SetCell(cell);
-        QVERIFY(probe.ModifyWallConfig(1, 1));
+        QCOMPARE(call([](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, 1, 1); }), 0);
         auto page = newPage();
         page->LoadWallConfig();
         QCOMPARE(page->CurrentWall(), 1);
-        KelCGIWallConfig config{};
-        QVERIFY(probe.QueryWallConfig(&config));
+        QVERIFY(WaitPolls());
+        const KelCGIWallConfig config = wallConfig();
         QCOMPARE(config.count0 * config.count1, 4);
         QCOMPARE(config.records[0].source, 1);
         QCOMPARE(config.records[1].source, 2);
@@ -381,9 +393,11 @@ private slots:
             page->LoadWallConfig();
             page->SetDialogRunner(placing(2, 2, {{1, 0}, {2, 1}}));
             page->OnAddVideoWallClick();
+            QVERIFY(WaitPolls());
             DecoderView* screen = page->WallView()->ChildAt(1);
             QTest::mouseClick(screen, Qt::LeftButton);
             page->findChild<QPushButton*>("btn2")->click();
+            QVERIFY(WaitPolls());
             screen->ChildAt(0)->DropObject(channel(m_cams[1]).Get());
             QVERIFY(shows(page.get(), expected));
         }
@@ -399,11 +413,7 @@ private slots:
         const QJsonArray before = decoding();
         QCOMPARE(before.size(), 1);
         if (decoderLost) {
-            DecoderView probe;
-            auto cell = std::make_shared<WallCell>();
-            cell->decoderId = m_decId;
-            probe.SetCell(cell);
-            QVERIFY(probe.ModifyWallConfig(1, 1));
+            QCOMPARE(call([](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, 1, 1); }), 0);
             QVERIFY(decoding().isEmpty());
         }
         const int modifies = calls("wallmodify"), splits = calls("wallsplit"), binds = calls("wallbind"),
@@ -411,6 +421,7 @@ private slots:
         auto page = newPage();
         page->LoadWallConfig();
         QCOMPARE(page->CurrentWall(), 1);
+        QVERIFY(WaitPolls());
         QCOMPARE(calls("wallunbind"), unbinds);
         if (decoderLost) {
             QCOMPARE(calls("wallmodify"), modifies + 1);
@@ -431,6 +442,82 @@ private slots:
         QVERIFY(shows(page.get(), expected));
         // The restored wall is the one in the file, unchanged.
         QCOMPARE(WallConfigFile::Load(wallFile()).first()->cells.size(), stored.first()->cells.size());
+    }
+
+    // A wall applied (the page's start) and a screen split with the split buttons while the decoder
+    // does not answer: the UI thread goes on, the screens wait with their records, and follow the
+    // decoder once it answers. A second apply meanwhile (the edit of the applied wall) decides
+    // what the screens show, not the late answer of the first.
+    void frozenDecoderHoldsNoUiThread()
+    {
+        {
+            auto page = newPage();
+            page->LoadWallConfig();
+            page->SetDialogRunner(placing(2, 1, {{1, 0}, {2, 1}}));
+            page->OnAddVideoWallClick();
+            QVERIFY(WaitPolls());
+            DecoderView* screen = page->WallView()->ChildAt(1);
+            QTest::mouseClick(screen, Qt::LeftButton);
+            page->findChild<QPushButton*>("btn2")->click();
+            QVERIFY(WaitPolls());
+            QCOMPARE(screen->Children().size(), 4);
+        }
+        QCOMPARE(call([](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, 1, 1); }), 0);
+        auto release = qScopeGuard([this] { freeze(false); });
+        QVERIFY(freeze(true));
+        UiLatencyProbe probe;
+        probe.Start();
+        auto page = newPage();
+        page->show();
+        page->LoadWallConfig();
+        QCOMPARE(page->CurrentWall(), 1);
+        bool reached = QTest::qWaitFor([this] { return held() >= 1; }, 30000);
+        qint64 worst = probe.Stop();
+        QVERIFY2(worst < MaxGapMs, qPrintable(QStringLiteral("the apply held the UI thread %1 ms").arg(worst)));
+        QVERIFY(reached);
+        probe.Start();
+        DecoderView* wall = page->WallView();
+        QCOMPARE(wall->Children().size(), 2);
+        QVERIFY(wall->ChildAt(1)->Cell());
+        QVERIFY(wall->ChildAt(1)->Children().isEmpty());
+        // The applied wall opened for an edit (and the edit cancelled) while the first apply waits:
+        // it is applied anew.
+        page->SetDialogRunner([](PageAddVideoWall& d) { d.OnCancelClick(); });
+        page->WallList()->OnUpdate(1);
+        wall = page->WallView();
+        QCOMPARE(page->CurrentWall(), 1);
+        QVERIFY(freeze(false));
+        QVERIFY(WaitPolls());
+        worst = probe.Stop();
+        QVERIFY2(worst < MaxGapMs, qPrintable(QStringLiteral("the apply held the UI thread %1 ms").arg(worst)));
+        DecoderView* screen = wall->ChildAt(1);
+        QCOMPARE(screen->Children().size(), 4);
+        QCOMPARE(screen->Cell()->windowId, 102u);
+        const KelCGIWallConfig config = wallConfig();
+        QCOMPARE(config.count0 * config.count1, 2);
+        QCOMPARE(config.records[1].source, 2);
+
+        // The split buttons on a frozen decoder.
+        QTest::mouseClick(screen, Qt::LeftButton);
+        QVERIFY(freeze(true));
+        probe.Start();
+        page->findChild<QPushButton*>("btn4")->click();
+        reached = QTest::qWaitFor([this] { return held() >= 1; }, 30000);
+        worst = probe.Stop();
+        QVERIFY2(worst < MaxGapMs, qPrintable(QStringLiteral("the split held the UI thread %1 ms").arg(worst)));
+        QVERIFY(reached);
+        probe.Start();
+        QCOMPARE(screen->Children().size(), 4);
+        // The poll timer's ticks meanwhile queue nothing in front of the split.
+        for (int tick = 0; tick < 3; ++tick)
+            page->PollScreens();
+        QCOMPARE(DecoderRequests::Pending(m_decId), 1);
+        QVERIFY(freeze(false));
+        QVERIFY(WaitPolls());
+        worst = probe.Stop();
+        QVERIFY2(worst < MaxGapMs, qPrintable(QStringLiteral("the split held the UI thread %1 ms").arg(worst)));
+        QCOMPARE(screen->Children().size(), 9);
+        QCOMPARE(WallConfigFile::Load(wallFile()).first()->cells.value(1)->splitMode, 2u);
     }
 
     // The edit path: the wall list's update signal opens the dialog on the wall's own record,
@@ -475,6 +562,7 @@ private slots:
                 d.OnCancelClick();
         });
         page->WallList()->OnUpdate(edited);
+        QVERIFY(WaitPolls());
         QCOMPARE(opened, 1);
         QCOMPARE(page->Walls().size(), 2);
         QCOMPARE(page->Walls()[edited - 1], wall);
@@ -545,8 +633,11 @@ private slots:
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         DecoderView* screen = page->WallView()->ChildAt(0);
+        QVERIFY(WaitPolls());
         QVERIFY(screen->SetSplitMode(1));
+        QVERIFY(WaitPolls());
         screen->ChildAt(0)->DropObject(channel(m_cams[0]).Get());
+        QVERIFY(WaitPolls());
         QCoreApplication::processEvents();
         auto whole = [](QWidget* root, QStringList* cut) {
             for (QLabel* l : root->findChildren<QLabel*>())
@@ -573,6 +664,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.Preview()->ChildAt(0)->DropObject(channel(m_outputs[3]).Get());
+        QVERIFY(WaitPolls());
         QCoreApplication::processEvents();
         whole(&dialog, &cut);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
@@ -641,6 +733,7 @@ private slots:
         const int screens[4] = {0, 4, 7, 8};
         for (int i = 0; i < 4; ++i)
             d.Preview()->ChildAt(screens[i])->DropObject(channel(m_outputs[i]).Get());
+        QVERIFY(WaitPolls());
         width->setText("2");
         height->setText("2");
         d.OnEditClick();
