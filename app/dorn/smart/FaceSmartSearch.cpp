@@ -181,6 +181,10 @@ FaceSmartSearch::FaceSmartSearch(int pageId, QWidget* parent)
     connect(this, &FaceSmartSearch::SigMediaSearchEnd, this, &FaceSmartSearch::OnMediaSearchEnd);
     connect(m_search->Relay(), &SignalObj::SignalNotify, this, &FaceSmartSearch::OnSignalNotify);
     connect(m_search->Relay(), &SignalObj::SearchEnd, this, &FaceSmartSearch::OnSearchEnd);
+    connect(m_search->Relay(), &SignalObj::SearchFailed, this, [this] {
+        if (m_busy)
+            m_busy->stop();
+    });
     connect(m_export.get(), &exportThread::progress, this, &FaceSmartSearch::ExportProgress, Qt::QueuedConnection);
 
     const QDate today = QDate::currentDate();

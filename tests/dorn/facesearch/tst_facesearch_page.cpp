@@ -262,6 +262,8 @@ private slots:
     void refusalsReadInEnglish_data();
     void refusalsReadInEnglish();
     void featureSearchFemale();
+    void searchStartWaitsOffTheUiThread_data();
+    void searchStartWaitsOffTheUiThread();
     void oneOfThreeChannelsRefused();
     void sampleSizeLimit_data();
     void sampleSizeLimit();
@@ -538,6 +540,61 @@ void TestFaceSearchPage::featureSearchFemale()
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral("K0478_Channel%1").arg(hits[0]->Channel(2) + 1));
     QCOMPARE(table->item(0, 3)->text(), hits[0]->Time(2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     QCOMPARE(table->item(0, 4)->text(), QStringLiteral("-"));
+}
+
+// A search on a recorder that stopped answering: the connection is opened off the UI thread, the
+// page stays busy meanwhile, and the hits come once the device answers; a search started again
+// while the first still connects replaces it (only the second's hits come).
+void TestFaceSearchPage::searchStartWaitsOffTheUiThread_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("one search") << false;
+    QTest::newRow("started again while connecting") << true;
+}
+
+void TestFaceSearchPage::searchStartWaitsOffTheUiThread()
+{
+    QFETCH(bool, restart);
+    const QByteArray path("/cgi-bin/session");
+    auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false); });
+    VMSFaceSearch search;
+    auto fill = [&](int max) {
+        FaceSearchQuery& q = search.GetQuery();
+        q.Reset();
+        q.mode = 2;
+        q.attr.start = FaceTimeFromDateTime(Yesterday(8));
+        q.attr.end = FaceTimeFromDateTime(Yesterday(10));
+        q.attr.maxResults[0] = q.attr.maxResults[1] = q.attr.maxResults[2] = max;
+        q.channels[1].append({m_nvrId, 1});
+    };
+    QueuedSpy end(search.Relay(), &SignalObj::SearchEnd);
+    QueuedSpy failed(search.Relay(), &SignalObj::SearchFailed);
+    QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, true));
+    UiLatencyProbe probe;
+    probe.Start();
+    fill(restart ? 7 : 4);
+    QCOMPARE(search.StartSearch(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(m_nvr.address, m_nvr.port) > 0, 30000);
+    if (restart) {
+        fill(3);
+        QCOMPARE(search.StartSearch(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(m_nvr.address, m_nvr.port) > 1, 30000);
+    }
+    const qint64 worst = probe.Stop();
+    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    QVERIFY(search.IsConnecting());
+    QVERIFY(end.isEmpty() && failed.isEmpty());
+    QVERIFY(search.GetResults().isEmpty());
+    release.dismiss();
+    QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!end.isEmpty(), 30000);
+    QVERIFY(!search.IsConnecting());
+    QCOMPARE(search.GetResults().size(), restart ? 3 : 4);
+    // Only the last start's search ran: no second end follows once every exchange is over.
+    QTRY_COMPARE_WITH_TIMEOUT(FaceWork::Running(), 0, 30000);
+    QCoreApplication::processEvents();
+    QCOMPARE(end.size(), 1);
+    QVERIFY(failed.isEmpty());
 }
 
 void TestFaceSearchPage::oneOfThreeChannelsRefused()

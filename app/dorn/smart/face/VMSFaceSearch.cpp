@@ -5,6 +5,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelNetSDK/KelFaceSearchShared.h>
+#include "smart/face/FaceWork.h"
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 
@@ -147,23 +148,56 @@ int VMSFaceSearch::StartSearch()
     m_query.sample.channelMask = mask;
 
     CloseHandle();
-    if (KelFaceSearchCreate(&m_handle, url.constData()) != 0) {
-        qCWarning(lcFaceSearch, "face search: no connection to device %u", m_deviceId);
-        m_handle = nullptr;
-        return 0;
-    }
-    if (KelFaceSearchAttach(m_handle, this, &VMSFaceSearch::OnFaceSearchCallback) != 0) {
-        KelFaceSearchDelete(m_handle);
-        m_handle = nullptr;
-        return 0;
-    }
-    if (m_query.mode == 2) {
-        KelFaceSearchPictureAttr(m_handle, &m_query.attr);
-    } else {
-        KelFaceSearchPictureExt(m_handle, &m_query.sample);
-        m_query.FreeSamples();
-    }
+    // The query goes with the start (the samples' bytes too): the page may fill the next one
+    // before this connection is open.
+    auto start = std::make_shared<PendingStart>();
+    start->mode = m_query.mode;
+    start->attr = m_query.attr;
+    start->sample = m_query.sample;
+    for (FaceSampleSlot& slot : m_query.sample.samples)
+        slot.picture = 0;
+    const int generation = ++m_generation;
+    const unsigned deviceId = m_deviceId;
+    m_connecting = true;
+    FaceWork::Run<std::shared_ptr<PendingStart>>(
+        m_relay,
+        [start, url] {
+            void* handle = nullptr;
+            start->code = KelFaceSearchCreate(&handle, url.constData());
+            start->handle = start->code == 0 ? handle : nullptr;
+            return start;
+        },
+        [this, generation, deviceId](const std::shared_ptr<PendingStart>& opened) {
+            if (generation != m_generation)
+                return; // a later start replaced this one: its connection closes with the record
+            m_connecting = false;
+            if (!opened->handle) {
+                qCWarning(lcFaceSearch, "face search: no connection to device %u (%d)", deviceId, opened->code);
+                emit m_relay->SearchFailed();
+                return;
+            }
+            m_handle = opened->handle;
+            opened->handle = nullptr;
+            if (KelFaceSearchAttach(m_handle, this, &VMSFaceSearch::OnFaceSearchCallback) != 0) {
+                KelFaceSearchDelete(m_handle);
+                m_handle = nullptr;
+                emit m_relay->SearchFailed();
+                return;
+            }
+            if (opened->mode == 2)
+                KelFaceSearchPictureAttr(m_handle, &opened->attr);
+            else
+                KelFaceSearchPictureExt(m_handle, &opened->sample);
+        });
     return 1;
+}
+
+VMSFaceSearch::PendingStart::~PendingStart()
+{
+    if (handle)
+        KelFaceSearchDelete(handle);
+    for (FaceSampleSlot& slot : sample.samples)
+        std::free(reinterpret_cast<void*>(uintptr_t(slot.picture)));
 }
 
 int VMSFaceSearch::OnFaceSearchCallback(void* context, intptr_t, int message, int kind, const void* record)

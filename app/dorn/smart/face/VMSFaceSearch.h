@@ -19,6 +19,8 @@ class SignalObj : public QObject
 signals:
     void SignalNotify(QString text);
     void SearchEnd();
+    // The search could not start: the device gave no connection.
+    void SearchFailed();
 };
 
 struct FaceSearchQuery
@@ -37,7 +39,9 @@ struct FaceSearchQuery
 };
 
 // One face search on one device: builds the device's channel mask from the selection, opens the
-// face-search connection, sends the query and collects the hits the library delivers.
+// face-search connection (on a worker: the device may take its time), sends the query and
+// collects the hits the library delivers. A search started again before the connection of the
+// one before came drops that one.
 class VMSFaceSearch : public CKelObject
 {
 public:
@@ -54,13 +58,31 @@ public:
     quint64 GetSearchedMask() const { return m_mask; }
     SignalObj* Relay() const { return m_relay; }
 
-    // 1 started, 0 not (device missing or disabled, no connection), -1 selection refused.
+    // 1 started (the connection is being opened: SearchEnd or SearchFailed follows), 0 not
+    // (device missing or disabled), -1 selection refused.
     virtual int StartSearch();
+    // True while the connection of the last start is being opened.
+    bool IsConnecting() const { return m_connecting; }
 
     static int OnFaceSearchCallback(void* context, intptr_t value, int message, int kind, const void* record);
 
 private:
     void CloseHandle();
+
+    // A start whose connection is being opened: what it sends once open; a connection nobody
+    // took and the samples' bytes go with it.
+    struct PendingStart
+    {
+        PendingStart() = default;
+        ~PendingStart();
+        PendingStart(const PendingStart&) = delete;
+        PendingStart& operator=(const PendingStart&) = delete;
+        void* handle = nullptr;
+        int code = -1;
+        int mode = 0;
+        FaceAttrQuery attr{};
+        FaceSampleQuery sample{};
+    };
 
     FaceSearchQuery m_query;
     mutable QMutex m_mutex;
@@ -69,6 +91,8 @@ private:
     unsigned m_deviceId = 0;
     quint64 m_mask = 0;
     void* m_handle = nullptr;
+    int m_generation = 0;
+    bool m_connecting = false;
     SignalObj* m_relay = nullptr;
     static constexpr int FirstPageTiles = 50;
 };
