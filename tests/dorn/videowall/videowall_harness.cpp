@@ -103,6 +103,8 @@ int main(int argc, char** argv)
         d.OnEditClick();
         d.Preview()->ChildAt(0)->DropObject(ChannelOf(store.h, outputs[0]).Get());
         d.Preview()->ChildAt(3)->DropObject(ChannelOf(store.h, outputs[1]).Get());
+        // The screens show their outputs once the decoder told its display.
+        QTest::qWaitFor([] { return DecoderView::PollsRunning() == 0; }, 20000);
     };
     if (mode == QLatin1String("dialog")) {
         page.SetDialogRunner([&](PageAddVideoWall& d) {
@@ -118,9 +120,11 @@ int main(int argc, char** argv)
         });
     }
     page.OnAddVideoWallClick();
+    QTest::qWaitFor([] { return DecoderView::PollsRunning() == 0; }, 20000);
     if (DecoderView* wall = page.WallView()) {
         if (DecoderView* screen = wall->ChildAt(0)) {
             screen->SetSplitMode(1);
+            QTest::qWaitFor([] { return DecoderView::PollsRunning() == 0; }, 20000);
             if (DecoderView* window = screen->ChildAt(0))
                 window->DropObject(ChannelOf(store.h, cams[0]).Get());
         }
