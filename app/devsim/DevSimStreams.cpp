@@ -613,6 +613,20 @@ int DevSimStreams::Sessions(const QString& address, int port, int channel, int k
     return ch && kind >= 0 && kind < 3 ? ch->sessions[kind].load() : -1;
 }
 
+DevSimStreams::Totals DevSimStreams::AllSessions() const
+{
+    Totals t;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        for (const auto& kv : m_impl->devices)
+            for (const std::shared_ptr<ChannelInfo>& ch : kv.second.channels)
+                for (int k = 0; k < 3; ++k)
+                    t.sessions[k] += ch->sessions[k].load();
+    }
+    t.pipelines = g_liveStreams.load();
+    return t;
+}
+
 bool DevSimStreams::SetCameraRefused(const QString& address, int port, int channel, bool refused)
 {
     const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);

@@ -110,6 +110,14 @@ public:
     // -1 for an unknown channel. A session counts from the client's PLAY set-up until its pipeline
     // is gone, which follows the client's teardown or disconnect after a moment.
     int Sessions(const QString& address, int port, int channel, int kind) const;
+    // Streams of every device served now, by kind (0 live main, 1 live sub, 2 recorded), and the
+    // pipelines of the process not yet freed (those of devices no longer served among them).
+    struct Totals
+    {
+        int sessions[3] = {0, 0, 0};
+        int pipelines = 0;
+    };
+    Totals AllSessions() const;
     // The recorder cannot log in to the channel's camera: live requests of the channel fail.
     bool SetCameraRefused(const QString& address, int port, int channel, bool refused);
     // The recorded sessions of a channel (0-based) open now stall: they stay connected and paced

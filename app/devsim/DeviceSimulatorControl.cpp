@@ -100,7 +100,7 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString verb = words.value(0).toLower();
     if (verb == QLatin1String("help") || verb.isEmpty())
-        return QStringLiteral("ok commands: list | offline <device> | online <device> | password <device> <new> | lock <device> | "
+        return QStringLiteral("ok commands: list | streams | offline <device> | online <device> | password <device> <new> | lock <device> | "
                               "unlock <device> | clock <device> yyyy-MM-ddThh:mm:ss | recording <device> <channel> on|off | camera <device> <channel> wrong|right | "
                               "event <device> alarm|motion|smart [channel] | stall <device> <channel> | "
                               "events <device> alarm|motion|smart <channel> <per second> [seconds] "
@@ -110,6 +110,14 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         for (const SimDevice* e : devices)
             out << QStringLiteral("%1 %2:%3 %4").arg(e->d.name, e->d.address).arg(e->d.port).arg(e->d.online ? "online" : "offline");
         return QStringLiteral("ok %1 devices%2%3").arg(devices.size()).arg(out.isEmpty() ? "" : "\n").arg(out.join('\n'));
+    }
+    if (verb == QLatin1String("streams")) {
+        const DevSimStreams::Totals t = streams.AllSessions();
+        return QStringLiteral("ok %1 main %2 sub %3 recorded %4 pipelines")
+            .arg(t.sessions[0])
+            .arg(t.sessions[1])
+            .arg(t.sessions[2])
+            .arg(t.pipelines);
     }
     const QString target = words.value(1);
     SimDevice* e = FindTarget(target);
