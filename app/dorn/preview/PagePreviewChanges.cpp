@@ -132,6 +132,10 @@ int PagePreview::OnDeviceUpdated(IVMSDataDEV* dev, IVMSDataDEV* old)
             IVMSDataPanelGrid rec;
             if (previewData->GetGridByIndex(index, &rec) && cell->GetGridData()) {
                 FillPanelGridData(&rec, rec.GetStream());
+                // An automatic stream stays the one the cell chose for its size (the record is
+                // built for the main stream).
+                if (rec.GetStream() == 0 && !rec.GetStreamURL().isEmpty())
+                    rec.SetStreamURL(cell->GetRealUrl(rec.GetStreamURL()));
                 IVMSDataPanelGrid* live = cell->GetGridData();
                 live->SetStreamURL(rec.GetStreamURL());
                 live->SetStreamPwd(rec.GetStreamPwd());

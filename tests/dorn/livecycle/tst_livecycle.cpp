@@ -208,6 +208,7 @@ private slots:
     void fullScreenHidesRemoteConfig_data();
     void fullScreenHidesRemoteConfig();
     void autoStreamFollowsCellSize();
+    void autoStreamKeptWhenDeviceReturns();
     void instantPlaybackEndReturnsToLive();
     void embeddedFaceDeviceTree();
 };
@@ -354,6 +355,51 @@ void TestLiveCycle::autoStreamFollowsCellSize()
     QCOMPARE(changed.count(), 2);
     QVERIFY(c->GetUrl().endsWith("ids=1"));
     page->GetGridControl()->SetListen(c, false);
+    page->OnCloseAllWnd();
+    QVERIFY(waitRecords(page.get(), 0));
+}
+
+// A small cell on the automatic stream plays the sub stream again when its device comes back: the
+// page's replay of the returning device's cells rebuilt their address for the main stream, so
+// after every drop more cells of a busy page played (and the device encoded) the full picture.
+void TestLiveCycle::autoStreamKeptWhenDeviceReturns()
+{
+    WorldSite site;
+    site.cam.name = QStringLiteral("Returning camera");
+    site.cam.password = QStringLiteral("back-pass-7");
+    site.cam.channels << KelWorldChannel(QStringLiteral("Porch"));
+    QVERIFY(addWorldSite(&site));
+    const QString at = QStringLiteral("127.0.0.1");
+    const int port = site.cam.port;
+
+    auto page = playWorldSite(site, 16);
+    INFRA::VideoGrid* c = cell(page.get(), 0);
+    QCOMPARE(c->GetGridData()->GetStream(), 0);
+    QVERIFY(c->width() < INFRA::VideoGrid::AutoMainSize.width());
+    QVERIFY2(c->GetUrl().endsWith("ids=2"), c->GetUrl().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(at, port, 1, 1), 1, 20000);
+
+    // Twice: what the page put in the cell's record at one return is what it opens at the next
+    // (the cell may play again before or after the page hears that the device is back).
+    for (int drop = 1; drop <= 2; ++drop) {
+        QSignalSpy played(c, &INFRA::VideoGrid::signalPlayLiveResult);
+        QVERIFY(DeviceWorldTest::SetOnline(at, port, false));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(DornGetVMSObject(h(), VMSType::Device, site.dev)))->IsOnline() != 1,
+            30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->GetPlayView()->HaveVideo(), 30000);
+        QVERIFY(DeviceWorldTest::SetOnline(at, port, true));
+        QVERIFY(DornTest::WaitDeviceState(h(), site.dev, 28, 0, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!played.isEmpty() && played.last().at(2).toInt() == 0, 30000);
+        for (const QList<QVariant>& r : qAsConst(played))
+            QVERIFY2(r.at(1).toByteArray().endsWith("ids=2"), qPrintable(QStringLiteral("drop %1: %2").arg(drop).arg(r.at(1).toString())));
+        QVERIFY2(c->GetGridData()->GetStreamURL().endsWith("ids=2"), c->GetGridData()->GetStreamURL().constData());
+        QCOMPARE(c->GetGridData()->GetStream(), 0);
+        QCOMPARE(c->GetStream(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(c->IsPlaying() && c->GetPlayView()->HaveVideo(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(at, port, 1, 1), 1, 20000);
+        QCOMPARE(DeviceWorldTest::StreamSessions(at, port, 1, 0), 0);
+    }
     page->OnCloseAllWnd();
     QVERIFY(waitRecords(page.get(), 0));
 }
