@@ -150,6 +150,8 @@ private:
         while (!m_stop) {
             std::vector<pollfd> fds{{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
             const bool frozen = m_frozen;
+            // The pairs polled this round (a connection accepted below waits for the next).
+            const size_t polled = frozen ? 0 : m_pairs.size();
             if (!frozen) {
                 for (const Pair& p : m_pairs) {
                     fds.push_back({p.client, POLLIN, 0});
@@ -172,7 +174,7 @@ private:
             }
             if (frozen)
                 continue;
-            for (size_t i = 0; i < m_pairs.size(); ++i) {
+            for (size_t i = 0; i < polled; ++i) {
                 const short c = fds[2 + 2 * i].revents, s = fds[3 + 2 * i].revents;
                 bool open = true;
                 if (c)
