@@ -1,5 +1,6 @@
 #include "PlaybackActionCtrl.h"
 #include "CellDataAccess.h"
+#include "AsyncTaskManager.h"
 
 #include "MediaHelper.h"
 #include "RecordSearchRequest.h"
@@ -17,9 +18,11 @@
 #include <SightInfra/DornConfiguration.h>
 
 #include <QDate>
+#include <QPointer>
 #include <QDateTime>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -190,7 +193,6 @@ int PlaybackActionCtrl::OpenPlayback()
     KEL_PLAYER failed = nullptr;
     {
         CKelGuard guard(lock);
-        QuerySmartAbility();
         rc = MediaHelper::OpenRecordPlayback(&player, &playTask, renderWindow, r, &fileList);
         if (rc == 0) {
             if (const CKelFileDesc* head = fileList.GetHead())
@@ -223,6 +225,7 @@ void PlaybackActionCtrl::Reset()
     playState = PlaybackState();
     renderWindow = nullptr;
     FreeMarks();
+    ++abilityEpoch;
     emit sigCloseWnd();
 }
 
@@ -605,7 +608,16 @@ int PlaybackActionCtrl::MakeDownloadTarget(PlaybackDownloadTarget& target)
     return t.BuildUri(target.uri);
 }
 
-int PlaybackActionCtrl::QuerySmartAbility()
+namespace {
+std::atomic<int> g_abilityQueries{0};
+} // namespace
+
+int PlaybackActionCtrl::SmartAbilityQueriesWaiting()
+{
+    return g_abilityQueries.load();
+}
+
+int PlaybackActionCtrl::QuerySmartAbility(std::function<void(int rc)> done)
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
     auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
@@ -613,17 +625,41 @@ int PlaybackActionCtrl::QuerySmartAbility()
         return -4;
     if (dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0)
         return 0;
-    // A failed call leaves the flag as it is.
     const QByteArray url = CgiAddress(dev.Get());
     if (url.isEmpty())
         return 0;
-    KEL_CGI cgi = nullptr;
-    if (KelCGIConfigCreate(&cgi, url.constData()) != 0 || !cgi)
-        return 0;
-    char record[128] = {};
-    if (KelCGIConfigGetABility(cgi, record) == 0)
-        smartAbility = record[20] != 0;
-    KelCGIConfigDelete(cgi);
+    // The worker has the address only; the answer finds the controller on the UI thread, if it
+    // is still there and was not reset meanwhile. A failed call leaves the flag as it is.
+    QPointer<PlaybackActionCtrl> self(this);
+    const unsigned epoch = abilityEpoch;
+    ++g_abilityQueries;
+    const auto finish = [self, epoch, done](int rc, int able) {
+        --g_abilityQueries;
+        if (!self)
+            return;
+        if (rc == 0 && self->abilityEpoch == epoch) {
+            self->smartAbility = able != 0;
+            emit self->sigActionCtrl(ActAbilities);
+        }
+        if (done)
+            done(rc);
+    };
+    auto able = std::make_shared<int>(0);
+    AsyncTaskManager::Instance()->RunAnonymous(
+        [url, able] {
+            KEL_CGI cgi = nullptr;
+            int rc = KelCGIConfigCreate(&cgi, url.constData());
+            if (rc == 0 && cgi) {
+                char record[128] = {};
+                rc = KelCGIConfigGetABility(cgi, record);
+                *able = record[20] != 0;
+            } else if (rc == 0) {
+                rc = -1;
+            }
+            KelCGIConfigDelete(cgi);
+            return QVariant(rc);
+        },
+        [finish, able](const QVariant& rc) { finish(rc.toInt(), *able); }, [finish](const QString&) { finish(-1, 0); });
     return 0;
 }
 

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 struct PlaybackState : VideoPlayState
@@ -101,9 +103,15 @@ public:
     int GetDownloadInfo(PlaybackDownloadInfo& info);
     int SearchClipFiles(PlaybackDownloadInfo& info);
     int MakeDownloadTarget(PlaybackDownloadTarget& target);
-    int QuerySmartAbility();
+    // Whether the device searches smart kinds as such: asked on a worker once as the cell opens
+    // (PlaybackCell), the flag set on the UI thread when the device answers, told as
+    // ActAbilities; an answer after a reset, or after the controller has gone, changes nothing.
+    // 0 once asked (or nothing to ask), -4 without the device. done: the CGI's code.
+    int QuerySmartAbility(std::function<void(int rc)> done = {});
+    // Ability queries asked and not yet answered, of all controllers (tests).
+    static int SmartAbilityQueriesWaiting();
 
-    bool HasSmartAbility() const { return smartAbility; }
+    bool HasSmartAbility() const { return smartAbility.load(); }
     // The current file's URI (empty after a reset); the listed files.
     QString CurrentFileUri() const;
     const CKelFileDescList& FileList() const { return fileList; }
@@ -127,7 +135,9 @@ protected:
     void FreeMarks();
 
     PlaybackRequest* request = nullptr;
-    bool smartAbility = false;
+    // Read by searches on the page's worker; set on the UI thread.
+    std::atomic<bool> smartAbility{false};
+    unsigned abilityEpoch = 0; // bumped by each reset
     PlaybackState playState;
     CKelFileDesc currentFile;
     CKelFileDescList fileList{true};

@@ -224,6 +224,8 @@ void PlaybackCell::StartPlayback()
     m_busy = INFRA::BusyLoading::animate(this);
     SetState(CellStateBusy, true);
     m_starting = true;
+    // Asked beside the open, never in its way: the smart kinds follow the answer when it comes.
+    m_ctrl->QuerySmartAbility();
     void* window = KelPlayerWindow(GetRenderView(0));
     PlaybackActionCtrl* ctrl = m_ctrl;
     tasks->Run(name, [ctrl, window] { return QVariant(ctrl->StartInWindow(window)); },

@@ -14,6 +14,7 @@
 #include "VideoPanelMenu.h"
 #include "core/CVMSApplication.h"
 #include "dorn/ShippedPictures.h"
+#include "support/UiLatency.h"
 
 #include <DownloadRecManager.h>
 #include <DornClient/DornClient.h>
@@ -40,6 +41,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -234,6 +237,7 @@ private slots:
     void searchByDrawnArea();
     void searchByDrawnAreaFails();
     void smartSearchThroughTheCell();
+    void smartAbilityAskedBesideTheOpen();
     void smartAbilityFromTheDevice_data();
     void smartAbilityFromTheDevice();
 };
@@ -1353,8 +1357,13 @@ void TestPlaybackCell::smartAbilityFromTheDevice()
     QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
     PlaybackRequest r = Request(1);
     PlaybackActionCtrl ctrl(&r, nullptr);
-    QCOMPARE(ctrl.QuerySmartAbility(), 0);
+    QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);
+    int answer = 1;
+    QCOMPARE(ctrl.QuerySmartAbility([&answer](int rc) { answer = rc; }), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(answer, 0, 30000);
     QCOMPARE(ctrl.HasSmartAbility(), able);
+    QCOMPARE(acts.count(), 1);
+    QCOMPARE(acts.at(0).at(0).toInt(), int(VideoActionCtrl::ActAbilities));
     // Without a device the flag stays as it was.
     PlaybackRequest none;
     PlaybackActionCtrl orphan(&none, nullptr);
@@ -1370,4 +1379,57 @@ int main(int argc, char** argv)
     TestPlaybackCell test;
     return QTest::qExec(&test, argc, argv);
 }
+// The device's smart ability is asked beside the open, not in its way: while the device holds
+// that answer the cell plays and the UI thread goes on; the answer is told when it comes; a
+// panel closed while it waits does not wait for it, and the late answer reaches nothing.
+void TestPlaybackCell::smartAbilityAskedBesideTheOpen()
+{
+    QVERIFY(DornTest::WaitDeviceState(h(), m_devId, 28, 0, 20000));
+    const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+    KelDeviceNetSettings slow = saved;
+    slow.ioTimeoutMs = 60000; // longer than any wait below: a held answer never times out in it
+    KelDeviceSetNetSettings(slow);
+    const QString local = QStringLiteral("127.0.0.1");
+    const auto restore = qScopeGuard([&] {
+        DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/ability", false);
+        QTRY_COMPARE_WITH_TIMEOUT(PlaybackActionCtrl::SmartAbilityQueriesWaiting(), 0, 30000);
+        KelDeviceSetNetSettings(saved);
+    });
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/ability", true));
+    auto panel = MakePanel(1, 1, 1);
+    PlaybackCell* cell = panel->PlaybackCellAt(0);
+    QSignalSpy acts(cell->Controller(), &VideoActionCtrl::sigActionCtrl);
+    const auto told = [&acts] {
+        for (const QList<QVariant>& args : acts) {
+            if (args.at(0).toInt() == VideoActionCtrl::ActAbilities)
+                return true;
+        }
+        return false;
+    };
+    UiLatencyProbe probe;
+    probe.Start();
+    panel->OpenPlayback({Request(1)});
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->IsCellPlaying(0) == 0, 30000);
+    QVERIFY(!told());
+    const qint64 worst = probe.Stop();
+    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/ability", false));
+    QTRY_VERIFY_WITH_TIMEOUT(told(), 30000);
+    QVERIFY(!cell->Controller()->HasSmartAbility()); // the simulated recorder does not search them
+
+    // Opened again and the panel closed while the device holds the answer.
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/ability", true));
+    QSignalSpy working(panel.get(), &PlaybackCellPanel::sigCellWorking);
+    panel->OpenPlayback({Request(2)});
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(working.count(), 1, 30000);
+    QPointer<PlaybackCell> gone = cell;
+    probe.Start();
+    panel.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!gone, 30000);
+    const qint64 closing = probe.Stop();
+    QVERIFY2(closing < 200, qPrintable(QStringLiteral("closing the panel held the UI thread %1 ms").arg(closing)));
+}
+
 #include "tst_playbackcell.moc"
