@@ -172,8 +172,9 @@ int On(const QByteArray& url, const std::function<int(KEL_CGI)>& call)
     if (url.isEmpty())
         return -1;
     KEL_CGI cgi = nullptr;
-    if (KelCGIConfigCreate(&cgi, url.constData()) != 0)
-        return -1;
+    const int created = KelCGIConfigCreate(&cgi, url.constData());
+    if (created != 0)
+        return created;
     const int rc = call(cgi);
     KelCGIConfigDelete(cgi);
     return rc;

@@ -34,8 +34,8 @@ namespace DecoderCalls {
 // offline. A decoder reached only through a cloud tunnel has none here: walls take no such
 // decoder (the layout dialog lists none).
 QByteArray CgiUrl(unsigned decoderId);
-// One connection, one call, the connection closed whatever the call returned; -1 without a URL
-// or a connection.
+// One connection, one call, the connection closed whatever the call returned; -1 without a URL,
+// the connection's own code when it could not be opened (-2: the decoder did not answer).
 int On(const QByteArray& url, const std::function<int(KEL_CGI)>& call);
 int On(unsigned decoderId, const std::function<int(KEL_CGI)>& call);
 // The decoder's wall windows with an output.

@@ -11,6 +11,7 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelCore/KelDevice.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataHIR.h>
@@ -550,7 +551,6 @@ struct ScreenApply
     uint32_t windowId = 0;
     bool split = false;   // the window shows the split (kept or set anew)
     QVector<int> bound;   // windows given their source again
-    QVector<int> cleared; // windows emptied of a source the record does not know
 };
 
 int WindowsOf(uint32_t splitMode)
@@ -567,24 +567,34 @@ int WindowsOf(uint32_t splitMode)
 void ApplyOnDecoderWorker(unsigned decoderId, int rows, int columns, QVector<ScreenApply>* screens)
 {
     const QByteArray url = DecoderCalls::CgiUrl(decoderId);
+    // A decoder that stops answering part-way is asked nothing more: each further call would wait
+    // out its time-out, and what the operator asks of the decoder waits behind them.
+    bool silent = false;
+    auto call = [&](const std::function<int(KEL_CGI)>& c) {
+        if (silent)
+            return int(KelDeviceError::TimedOut);
+        const int rc = DecoderCalls::On(url, c);
+        silent = rc == KelDeviceError::TimedOut;
+        return rc;
+    };
     KelCGIWallConfig config{};
-    if (DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGIGetWallConfig(cgi, &config); }) != 0) {
+    if (call([&](KEL_CGI cgi) { return KelCGIGetWallConfig(cgi, &config); }) != 0) {
         qCDebug(lcVideoWall) << "no wall configuration from decoder" << decoderId;
         return;
     }
     if (config.count0 != rows || config.count1 != columns) {
-        DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, rows, columns); });
+        call([&](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, rows, columns); });
         config = KelCGIWallConfig{};
-        if (DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGIGetWallConfig(cgi, &config); }) != 0)
+        if (call([&](KEL_CGI cgi) { return KelCGIGetWallConfig(cgi, &config); }) != 0)
             return;
     }
     QVector<KelCGIWallWindowEntry> windows;
-    DecoderCalls::On(url, [&](KEL_CGI cgi) { return DecoderCalls::Windows(cgi, &windows); });
+    call([&](KEL_CGI cgi) { return DecoderCalls::Windows(cgi, &windows); });
     QSet<int> used;
     for (const ScreenApply& s : qAsConst(*screens))
         if (s.position >= 1 && s.position <= rows * columns)
             used.insert(s.position - 1);
-    DecoderCalls::On(url, [&](KEL_CGI cgi) { return DecoderCalls::UnbindAll(cgi, config, used); });
+    call([&](KEL_CGI cgi) { return DecoderCalls::UnbindAll(cgi, config, used); });
     for (int i = 0; i < 100; ++i)
         if (!used.contains(i))
             config.records[i].source = -1;
@@ -597,7 +607,7 @@ void ApplyOnDecoderWorker(unsigned decoderId, int rows, int columns, QVector<Scr
         const int windowId = int(s.windowId);
         const bool shown = config.records[record].source == int(s.outputId);
         if (!shown)
-            DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGIBindOutputToWall(cgi, int(s.outputId), windowId); });
+            call([&](KEL_CGI cgi) { return KelCGIBindOutputToWall(cgi, int(s.outputId), windowId); });
         const KelCGIWallWindowEntry* entry = nullptr;
         for (const KelCGIWallWindowEntry& e : qAsConst(windows))
             if (uint32_t(e.windowId) == s.windowId)
@@ -606,12 +616,11 @@ void ApplyOnDecoderWorker(unsigned decoderId, int rows, int columns, QVector<Scr
             // The decoder shows the screen as it was left; a source the record does not know
             // (left by another wall) goes.
             for (int window = 1; window <= WindowsOf(s.splitMode); ++window)
-                if (entry->states[window - 1].state != 0 && !s.sources.contains(window) &&
-                    DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGISetClearWindow(cgi, 0, windowId, window); }) == 0)
-                    s.cleared.append(window);
+                if (entry->states[window - 1].state != 0 && !s.sources.contains(window))
+                    call([&](KEL_CGI cgi) { return KelCGISetClearWindow(cgi, 0, windowId, window); });
         } else {
             const int split = int(s.splitMode);
-            if (DecoderCalls::On(url, [&](KEL_CGI cgi) { return KelCGISetPreviewMode(cgi, windowId, split); }) != 0)
+            if (call([&](KEL_CGI cgi) { return KelCGISetPreviewMode(cgi, windowId, split); }) != 0)
                 continue;
             entry = nullptr;
         }
@@ -620,8 +629,11 @@ void ApplyOnDecoderWorker(unsigned decoderId, int rows, int columns, QVector<Scr
         for (auto it = s.sources.constBegin(); it != s.sources.constEnd(); ++it) {
             if (it.key() < 1 || it.key() > WindowsOf(s.splitMode))
                 continue;
-            if ((!entry || entry->states[it.key() - 1].state == 0) &&
-                DecoderCalls::BindChannel(decoderId, windowId, it.key(), it.value()) == 0)
+            if (silent || (entry && entry->states[it.key() - 1].state != 0))
+                continue;
+            const int rc = DecoderCalls::BindChannel(decoderId, windowId, it.key(), it.value());
+            silent = rc == KelDeviceError::TimedOut;
+            if (rc == 0)
                 s.bound.append(it.key());
         }
     }

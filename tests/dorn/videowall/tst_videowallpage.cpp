@@ -520,6 +520,56 @@ private slots:
         QCOMPARE(WallConfigFile::Load(wallFile()).first()->cells.value(1)->splitMode, 2u);
     }
 
+    // A decoder that stops answering part-way through an apply is asked nothing more: the calls
+    // after the one that timed out would each wait out their own time-out.
+    void applyStopsAtASilentDecoder()
+    {
+        {
+            auto wall = Wall(1, 2, 1);
+            for (uint32_t output : {1u, 2u}) {
+                auto c = std::make_shared<WallCell>();
+                c->decoderId = m_decId;
+                c->outputId = output;
+                c->channelIndex = output;
+                c->position = output;
+                c->splitMode = 1;
+                wall->cells.append(c);
+            }
+            QVERIFY(WallConfigFile::Save(wallFile(), {wall}));
+        }
+        QCOMPARE(call([](KEL_CGI cgi) { return KelCGIModifyWallConfig(cgi, 1, 1); }), 0);
+        const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+        KelDeviceNetSettings quick = saved;
+        quick.ioTimeoutMs = 1500;
+        auto restore = qScopeGuard([&] {
+            DeviceWorldTest::HoldCgi(m_decoder.address, m_decoder.port, "/cgi-bin/walloutput", false);
+            KelDeviceSetNetSettings(saved);
+        });
+        KelDeviceSetNetSettings(quick);
+        QVERIFY(DeviceWorldTest::HoldCgi(m_decoder.address, m_decoder.port, "/cgi-bin/walloutput", true));
+        const int modifies = calls("wallmodify"), splits = calls("wallsplit");
+        auto page = newPage();
+        page->LoadWallConfig();
+        QVERIFY(WaitPolls());
+        // The wall's layout went to the decoder; the first output's binding timed out, and
+        // nothing was asked after it.
+        QCOMPARE(calls("wallmodify"), modifies + 1);
+        QCOMPARE(calls("wallsplit"), splits);
+        QCOMPARE(page->WallView()->ChildAt(0)->Children().size(), 0);
+        QCOMPARE(page->WallView()->ChildAt(1)->Children().size(), 0);
+        restore.dismiss();
+        QVERIFY(DeviceWorldTest::HoldCgi(m_decoder.address, m_decoder.port, "/cgi-bin/walloutput", false));
+        KelDeviceSetNetSettings(saved);
+        // Applied again (a restart) once the decoder answers, the screens show their split.
+        page.reset();
+        page = newPage();
+        page->LoadWallConfig();
+        QVERIFY(WaitPolls());
+        QCOMPARE(calls("wallsplit"), splits + 2);
+        QCOMPARE(page->WallView()->ChildAt(0)->Children().size(), 4);
+        QCOMPARE(page->WallView()->ChildAt(1)->Children().size(), 4);
+    }
+
     // The edit path: the wall list's update signal opens the dialog on the wall's own record,
     // named "Video Wall <id>" whatever the wall is called now; the wall is applied anew, also when
     // it is the applied one, and the file is not written. A cancel keeps the record as it was.
