@@ -27,6 +27,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include "support/AppStore.h"
+#include "support/UiLatency.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -271,6 +272,48 @@ private slots:
     }
 
     // The type choice narrows the answer; the recorder's strange plates ask kind "strange".
+    // A recorder that stopped answering: the search and a page's pictures wait on the page's
+    // worker, the UI thread goes on, the page is busy meanwhile, and the records and pictures
+    // show once the device answers.
+    void searchWaitsOffTheUiThread_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("search") << false;
+        QTest::newRow("page pictures") << true;
+    }
+    void searchWaitsOffTheUiThread()
+    {
+        QFETCH(bool, pictures);
+        const QByteArray path("/cgi-bin/plate");
+        auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false); });
+        chooseDevice(m_nvr.name, {1, 3});
+        if (pictures)
+            search(23);
+        const QDate day = QDate::currentDate().addDays(-1);
+        child<QDateTimeEdit>("timeS")->setDateTime(QDateTime(day, QTime(7, 0)));
+        child<QDateTimeEdit>("timeE")->setDateTime(QDateTime(day, QTime(11, 59, 59)));
+        child<QSpinBox>("spinBox")->setValue(23);
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, true));
+        UiLatencyProbe probe;
+        probe.Start();
+        if (pictures)
+            page().Navigator()->GotoPage(2);
+        else
+            button("btnSearch")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(m_nvr.address, m_nvr.port) > 0, 30000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(page().Busy());
+        if (!pictures)
+            QCOMPARE(page().Results()->GetCount(), 0);
+        release.dismiss();
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, path, false));
+        waitIdle();
+        QCOMPARE(page().Results()->GetCount(), 23);
+        QCOMPARE(page().CardPanel()->CardCount(), 10);
+        QCOMPARE(page().LastPictureRun(), pictures ? qMakePair(10, 10) : qMakePair(10, 0));
+    }
+
     void typeChoiceNarrows()
     {
         chooseDevice(m_nvr.name, {1, 3});
