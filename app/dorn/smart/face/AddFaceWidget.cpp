@@ -187,10 +187,10 @@ AddFaceWidget::AddFaceWidget(QWidget* parent, int mode)
     resize(670, 640);
 
     if (mode == 0) {
-        // The lists of every device with face lists for smart faces, read off the UI thread.
-        QPointer<AddFaceWidget> self(this);
+        // The lists of every device with face lists for smart faces, read off the UI thread; a
+        // dialog closed meanwhile drops them.
         DORN_HANDLE server = CVMSApplication::GetInstance()->GetServerHandle();
-        QtConcurrent::run([self, server] {
+        FaceWork::Run<QList<DeviceLists>>(this, [server] {
             QList<DeviceLists> devices;
             auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
             DornBatchGetDev(server, list.Get());
@@ -211,12 +211,8 @@ AddFaceWidget::AddFaceWidget(QWidget* parent, int mode)
                 KelCGIConfigDelete(cgi);
                 devices.append(entry);
             }
-            if (self)
-                QMetaObject::invokeMethod(self.data(), [self, devices] {
-                    if (self)
-                        self->UpdateFaceListTree(devices);
-                }, Qt::QueuedConnection);
-        });
+            return devices;
+        }, [this](const QList<DeviceLists>& devices) { UpdateFaceListTree(devices); });
     }
 }
 
