@@ -27,8 +27,14 @@ void FailNext(const char* call, int code);
 // calls that wait now.
 void Hold(const char* call, bool hold);
 int Held();
-// Ends every log, failure and hold.
+// Ends every log, failure and hold (the held clock too).
 void Reset();
+// While held, the clocks that pace the players and tasks of this process stand still; each
+// AdvanceClock moves them on by that many milliseconds of wall time at once. A player then
+// shows a picture when the held clock has reached its time, and holds it otherwise, however
+// busy the machine is. Releasing it lets them go on with the system's clock.
+void HoldClock(bool held);
+void AdvanceClock(int ms);
 // Sends a stream notice to the player's stream callbacks from a thread of its own (as the
 // engine's threads do), and returns when they have returned: the message's URL is url, its
 // param0 desc (may be null). -4 for an unknown player.

@@ -364,13 +364,42 @@ int64_t CreationTimeMs(const AVFormatContext* fmt)
     return dt.isValid() ? dt.toMSecsSinceEpoch() : 0;
 }
 
+namespace {
+// The wall time of the play clocks: the system's steady clock, or the test's held time
+// (test/KelPlayerTest.h), which moves only when the test moves it.
+std::atomic<bool> g_clockHeld{false};
+std::atomic<int64_t> g_heldClockNs{0};
+
+std::chrono::steady_clock::time_point PlayWall()
+{
+    if (g_clockHeld.load(std::memory_order_acquire))
+        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(g_heldClockNs.load()));
+    return std::chrono::steady_clock::now();
+}
+} // namespace
+
+void HoldPlayClocks(bool held)
+{
+    if (held && !g_clockHeld.load()) {
+        g_heldClockNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    }
+    g_clockHeld.store(held, std::memory_order_release);
+}
+
+void AdvancePlayClocks(int64_t ms)
+{
+    g_heldClockNs += ms * 1000000;
+}
+
 int64_t PlayClock::nowLocked() const
 {
     if (!m_anchored)
         return 0;
     if (m_paused)
         return m_anchorMedia;
-    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_anchorWall).count();
+    const double wall = std::chrono::duration<double, std::milli>(PlayWall() - m_anchorWall).count();
     return m_anchorMedia + int64_t(wall * m_rate * m_dir);
 }
 
@@ -390,7 +419,7 @@ void PlayClock::Anchor(int64_t mediaMs)
 {
     std::lock_guard<std::mutex> l(m_mutex);
     m_anchorMedia = mediaMs;
-    m_anchorWall = std::chrono::steady_clock::now();
+    m_anchorWall = PlayWall();
     m_anchored = true;
 }
 
@@ -404,7 +433,7 @@ void PlayClock::SetRate(double rate)
 {
     std::lock_guard<std::mutex> l(m_mutex);
     m_anchorMedia = nowLocked();
-    m_anchorWall = std::chrono::steady_clock::now();
+    m_anchorWall = PlayWall();
     m_rate = rate > 0 ? rate : 1.0;
 }
 
@@ -418,7 +447,7 @@ void PlayClock::SetDirection(int dir)
 {
     std::lock_guard<std::mutex> l(m_mutex);
     m_anchorMedia = nowLocked();
-    m_anchorWall = std::chrono::steady_clock::now();
+    m_anchorWall = PlayWall();
     m_dir = dir < 0 ? -1 : 1;
 }
 
@@ -434,7 +463,7 @@ void PlayClock::SetPaused(bool paused)
     if (paused == m_paused)
         return;
     m_anchorMedia = nowLocked();
-    m_anchorWall = std::chrono::steady_clock::now();
+    m_anchorWall = PlayWall();
     m_paused = paused;
 }
 

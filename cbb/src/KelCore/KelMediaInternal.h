@@ -22,6 +22,11 @@ namespace kelmedia {
 
 int64_t NowMs();
 
+// While held, the play clocks of every player and task stand still but for what
+// AdvancePlayClocks moves them by (the test entry's held clock).
+void HoldPlayClocks(bool held);
+void AdvancePlayClocks(int64_t ms);
+
 // Interrupt state of one open or read: ends blocking calls at the deadline or on abort.
 struct Interrupt
 {

@@ -1078,6 +1078,18 @@ void Reset()
     s.hold.clear();
     kelplayertest::UpdateActive(s);
     s.cv.notify_all();
+    HoldPlayClocks(false);
+}
+
+void HoldClock(bool held)
+{
+    HoldPlayClocks(held);
+}
+
+void AdvanceClock(int ms)
+{
+    if (ms > 0)
+        AdvancePlayClocks(ms);
 }
 
 int Notify(KEL_PLAYER player, unsigned code, const char* url, const CKelFileDesc* desc)

@@ -11,6 +11,7 @@
 #include <KelFishEye/CKelFishEyeDewarper.h>
 #include <KelRecord/KelRecord.h>
 #include <MediaHelper.h>
+#include <test/KelPlayerTest.h>
 #include <Platform/Platform.h>
 
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QDir>
@@ -38,6 +40,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -125,6 +128,50 @@ struct NoticeLog
             packet->Release();
         return 0;
     }
+};
+
+// The time (ms since epoch) of every picture a player shows, in order, as its draw notice
+// reports it on the player's thread.
+struct ShownPictures
+{
+    KEL_PLAYER player = nullptr;
+    std::mutex mutex;
+    QVector<qint64> times;
+
+    explicit ShownPictures(KEL_PLAYER p) : player(p) { KelPlayerAttachDraw(p, this, &Callback); }
+    ~ShownPictures() { KelPlayerDetachDraw(player, this, &Callback); }
+    ShownPictures(const ShownPictures&) = delete;
+    ShownPictures& operator=(const ShownPictures&) = delete;
+
+    QVector<qint64> Times()
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        return times;
+    }
+    qint64 Last()
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        return times.isEmpty() ? -1 : times.last();
+    }
+    static int Callback(void* ctx, unsigned code, void*, void*, void*)
+    {
+        auto* shown = static_cast<ShownPictures*>(ctx);
+        CKelTime t;
+        if (code == KelNotice::Draw && KelPlayerGetPlaybackTime(shown->player, &t) == 0) {
+            std::lock_guard<std::mutex> l(shown->mutex);
+            shown->times << t.GetTimeMS();
+        }
+        return 0;
+    }
+};
+
+// The players' clocks stand still while this lives, but for what the test moves them by.
+struct HeldPlayClock
+{
+    HeldPlayClock() { KelPlayerTest::HoldClock(true); }
+    ~HeldPlayClock() { KelPlayerTest::HoldClock(false); }
+    HeldPlayClock(const HeldPlayClock&) = delete;
+    HeldPlayClock& operator=(const HeldPlayClock&) = delete;
 };
 
 } // namespace
@@ -342,29 +389,51 @@ private slots:
         QCOMPARE(KelPlayerDelete(p), 0);
     }
 
-    void speedAdvancesTheStampFaster()
+    // The speed sets the pace: with the players' clock held, each step of it brings the pictures
+    // of speed x step of the file, and none beyond them.
+    void speedSetsThePace_data()
     {
-        auto rate = [this](int speed) {
-            KEL_PLAYER p = OpenFilePlayer(m_h264);
-            KelPlayerSetSpeed(p, speed);
-            KelPlayerStart(p);
-            QElapsedTimer t;
-            t.start();
-            while (Stamp(p) < 2 && t.elapsed() < 10000)
-                QThread::msleep(10);
-            const int a = Stamp(p);
-            QElapsedTimer w;
-            w.start();
-            QThread::msleep(800);
-            const int b = Stamp(p);
-            const double r = (b - a) / (w.elapsed() / 1000.0);
-            KelPlayerDelete(p);
-            return r;
-        };
-        const double normal = rate(1), fast = rate(4), slow = rate(-2);
-        QVERIFY2(normal > kFps * 0.5 && normal < kFps * 1.6, qPrintable(QString::number(normal)));
-        QVERIFY2(fast / normal > 2.5 && fast / normal < 6, qPrintable(QStringLiteral("%1 vs %2").arg(fast).arg(normal)));
-        QVERIFY2(slow / normal > 0.25 && slow / normal < 0.8, qPrintable(QStringLiteral("%1 vs %2").arg(slow).arg(normal)));
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("1x") << 1 << 1.0;
+        QTest::newRow("4x") << 4 << 4.0;
+        QTest::newRow("1/2x") << -2 << 0.5;
+    }
+    void speedSetsThePace()
+    {
+        QFETCH(int, speed);
+        QFETCH(double, rate);
+        constexpr int frameMs = 1000 / kFps;
+        HeldPlayClock clock;
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        QVERIFY(p);
+        auto end = qScopeGuard([&] { KelPlayerDelete(p); });
+        ShownPictures shown(p);
+        QCOMPARE(KelPlayerSetSpeed(p, speed), 0);
+        QCOMPARE(KelPlayerStart(p), 0);
+        // The first picture sets the clock going from its time.
+        QTRY_VERIFY_WITH_TIMEOUT(shown.Last() >= 0, 10000);
+        const qint64 first = shown.Times().first();
+        QCOMPARE(first, m_start.GetTimeMS());
+        int wall = 0;
+        for (int step = 0; step < 5; ++step) {
+            KelPlayerTest::AdvanceClock(200);
+            wall += 200;
+            const qint64 due = first + qint64(wall * rate);
+            QTRY_VERIFY2_WITH_TIMEOUT(shown.Last() > due - frameMs,
+                                      qPrintable(QStringLiteral("after %1 ms at %2x: the picture of %3 ms, not of %4 ms")
+                                                     .arg(wall).arg(rate).arg(shown.Last() - first).arg(due - first)),
+                                      20000);
+            const QVector<qint64> times = shown.Times();
+            const qint64 latest = *std::max_element(times.begin(), times.end());
+            QVERIFY2(latest <= due, qPrintable(QStringLiteral("after %1 ms at %2x: a picture of %3 ms, beyond %4 ms")
+                                                  .arg(wall).arg(rate).arg(latest - first).arg(due - first)));
+        }
+        // Every picture came once, in order.
+        const QVector<qint64> times = shown.Times();
+        for (int i = 1; i < times.size(); ++i)
+            QCOMPARE(times[i] - times[i - 1], qint64(frameMs));
+        QCOMPARE(Stamp(p), int((times.last() - first) / frameMs));
         QCOMPARE(KelPlayerSetSpeed(nullptr, 2), -4);
     }
 
@@ -380,36 +449,55 @@ private slots:
     void backwardPlayShowsEveryPicture()
     {
         QFETCH(int, speed);
+        constexpr int frameMs = 1000 / kFps;
+        HeldPlayClock clock;
         KEL_PLAYER p = OpenFilePlayer(m_h264);
         QVERIFY(p);
-        KelPlayerStart(p);
+        auto end = qScopeGuard([&] { KelPlayerDelete(p); });
+        ShownPictures shown(p);
+        QCOMPARE(KelPlayerStart(p), 0);
         CKelTime at = m_start;
         at.Add(8000);
-        KelPlayerSeekTime(p, at);
-        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) >= 200, 10000);
+        QCOMPARE(KelPlayerSeekTime(p, at), 0);
+        // The picture of 8 s, a group's key picture, and the clock stands on it.
+        QTRY_COMPARE_WITH_TIMEOUT(shown.Last(), at.GetTimeMS(), 10000);
         QCOMPARE(KelPlayerSetPlayBackMode(p, -1), 0);
-        KelPlayerSetSpeed(p, speed);
-        QList<int> seen;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 1500) {
-            const int s = Stamp(p);
-            if (s >= 0 && (seen.isEmpty() || s != seen.last()))
-                seen << s;
-            QThread::msleep(5);
+        QCOMPARE(KelPlayerSetSpeed(p, speed), 0);
+        const int from = shown.Times().size();
+        // The picture before it comes at once and sets the clock going back from its time.
+        const qint64 back = at.GetTimeMS() - frameMs;
+        QTRY_COMPARE_WITH_TIMEOUT(shown.Last(), back, 10000);
+        // A second of the file at the speed, and a few pictures more: over the key picture of
+        // 7 s into the group before it.
+        const int pictures = kFps * speed + 5;
+        const int stepMs = 100;
+        int wall = 0;
+        while (wall * speed < pictures * frameMs) {
+            KelPlayerTest::AdvanceClock(stepMs);
+            wall += stepMs;
+            const qint64 due = back - qint64(wall) * speed;
+            QTRY_VERIFY2_WITH_TIMEOUT(shown.Last() < due + frameMs,
+                                      qPrintable(QStringLiteral("after %1 ms at %2x back: the picture of %3 ms, not of %4 ms")
+                                                     .arg(wall).arg(speed).arg(shown.Last() - at.GetTimeMS())
+                                                     .arg(due - at.GetTimeMS())),
+                                      20000);
+            const QVector<qint64> times = shown.Times();
+            const qint64 earliest = *std::min_element(times.begin() + from, times.end());
+            QVERIFY2(earliest >= due, qPrintable(QStringLiteral("after %1 ms at %2x back: a picture of %3 ms, beyond %4 ms")
+                                                    .arg(wall).arg(speed).arg(earliest - at.GetTimeMS())
+                                                    .arg(due - at.GetTimeMS())));
         }
-        int rises = 0, biggestStep = 0;
-        for (int i = 1; i < seen.size(); ++i) {
-            rises += seen[i] > seen[i - 1] ? 1 : 0;
-            biggestStep = std::max(biggestStep, seen[i - 1] - seen[i]);
+        // Each picture once, one after the other backwards: key pictures only would step a
+        // second at a time.
+        const QVector<qint64> times = shown.Times().mid(from);
+        QVERIFY(times.size() >= pictures);
+        qint64 before = at.GetTimeMS();
+        for (qint64 t : times) {
+            QCOMPARE(before - t, qint64(frameMs));
+            before = t;
         }
-        const QString text = QStringLiteral("%1 pictures, biggest step %2").arg(seen.size()).arg(biggestStep);
-        QCOMPARE(rises, 0);
-        // Key pictures only would come once a second; every picture comes 25 times a second.
-        QVERIFY2(seen.size() >= 10, qPrintable(text));
-        QVERIFY2(seen.first() - seen.last() >= kFps * speed, qPrintable(text));
+        QCOMPARE(Stamp(p), int((times.last() - m_start.GetTimeMS()) / frameMs));
         QCOMPARE(KelPlayerSetPlayBackMode(p, 3), -9);
-        KelPlayerDelete(p);
     }
 
     void stepShowsTheNextFrame()
