@@ -8,6 +8,7 @@
 
 #include <KelBase/KelCrypto.h>
 #include <SightInfra/MultiMessageBox.h>
+#include <test/DeviceWorldTest.h>
 
 #include <QDesktopServices>
 #include <QHash>
@@ -150,10 +151,10 @@ private slots:
 
     void fetchOfAClosedPortFails()
     {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = closed.serverPort();
-        closed.close();
+        // A port this process holds without listening: it refuses every connection, and no
+        // other program can take it meanwhile.
+        const int port = DeviceWorldTest::FreePort();
+        QVERIFY(port > 0);
         QString text;
         QVERIFY(!FetchWebText(QStringLiteral("http://127.0.0.1:%1/js/Common.js").arg(port), &text));
     }
