@@ -3,6 +3,8 @@
 
 #include "KelPictureAverage.h"
 
+#include <QSize>
+
 #include <cstddef>
 
 // Each entry is built twice on x86-64, for AVX2 and for the baseline, and the loader picks the
@@ -95,5 +97,53 @@ KEL_VECTOR_CLONES void kelmedia::YuvToRgb32(const uint8_t* y, int yStride, const
             const int b = clamp((l + cbu * cu) >> 16);
             out[x] = 0xff000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
         }
+    }
+}
+
+void kelmedia::AverageLayout::Planes(uint8_t* buffer, uint8_t* planes[3]) const
+{
+    uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(buffer) + 63) & ~uintptr_t(63));
+    planes[0] = base;
+    planes[1] = base + size_t(yStride) * rh;
+    planes[2] = planes[1] + size_t(cStride) * rh;
+}
+
+bool kelmedia::PlanAverages(int w, int h, const QSize& cell, AverageLayout* l)
+{
+    const int ow = cell.width(), oh = cell.height();
+    if (ow <= 0 || oh <= 0)
+        return false;
+    int k = 8;
+    while (k >= 2 && !(w >= k * ow && h >= k * oh && w % (2 * k) == 0 && h % k == 0))
+        k /= 2;
+    if (k < 2)
+        return false;
+    auto aligned = [](int v) { return (v + 63) & ~63; };
+    l->w = w;
+    l->h = h;
+    l->k = k;
+    l->rw = w / k;
+    l->rh = h / k;
+    l->exact = l->rw == ow && l->rh == oh;
+    l->cw = l->exact ? l->rw : l->rw / 2;
+    l->yStride = aligned(l->rw);
+    l->cStride = aligned(l->cw);
+    return true;
+}
+
+void kelmedia::AverageRows(const AverageLayout& l, const uint8_t* const src[3], const int srcStride[3], int first, int n,
+                           uint8_t* const planes[3], uint16_t* sums)
+{
+    if (n <= 0)
+        return;
+    AverageSquare(l.k, src[0] + size_t(first) * l.k * srcStride[0], srcStride[0], planes[0] + size_t(first) * l.yStride,
+                  l.yStride, l.rw, n, sums);
+    for (int c = 1; c <= 2; ++c) {
+        const uint8_t* from = src[c] + size_t(first) * (l.k / 2) * srcStride[c];
+        uint8_t* to = planes[c] + size_t(first) * l.cStride;
+        if (l.exact)
+            AverageSquare(l.k / 2, from, srcStride[c], to, l.cStride, l.cw, n, sums);
+        else
+            AverageHalfHeight(l.k, from, srcStride[c], to, l.cStride, l.cw, n, sums);
     }
 }

@@ -354,6 +354,7 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     m_hasAudio = m_audio >= 0;
     m_fmt = fmt;
     m_dec = dec;
+    TakeBands();
     m_decoderThreads = std::max(1, dec->thread_count);
     g_decoderThreads += m_decoderThreads;
     m_video = vi;
@@ -409,8 +410,10 @@ void PlayerImpl::RethreadDecoder()
         avcodec_free_context(&dec);
         return;
     }
+    m_bands.Reset();
     avcodec_free_context(&m_dec);
     m_dec = dec;
+    TakeBands();
     const int threads = std::max(1, dec->thread_count);
     g_decoderThreads += threads - m_decoderThreads;
     m_decoderThreads = threads;
@@ -454,6 +457,7 @@ void PlayerImpl::CloseSource()
 {
     m_audioOut.reset();
     m_audio = -1;
+    m_bands.Reset();
     avcodec_free_context(&m_dec);
     g_decoderThreads -= m_decoderThreads;
     m_decoderThreads = 0;

@@ -61,7 +61,9 @@ int PlayerImpl::ApplyHwDecoder(bool enable)
         dec->thread_count = old->thread_count;
         dec->thread_type = old->thread_type;
         if (avcodec_open2(dec, codec, nullptr) == 0) {
+            m_bands.Reset();
             m_dec = dec;
+            TakeBands();
             avcodec_free_context(&old);
             KelHwDecodeRelease(&kept);
             return 0;

@@ -2,6 +2,7 @@
 
 #include "KelHwDecode.h"
 #include "KelMediaInternal.h"
+#include "KelPictureBands.h"
 
 #include <KelBase/CKelUrl.h>
 #include <KelFSBase/KelFSBase.h>
@@ -265,6 +266,11 @@ private:
     std::vector<uint8_t> m_averaged;
     std::vector<uint16_t> m_averageSums;
     SwsContext* m_averagedSws = nullptr;
+    // The small cell's averages of the decoder's bands, for the pictures shown as they are
+    // (player thread; its decoder's thread while it does not run).
+    BandAverages m_bands;
+    // After a decoder opened in place of the last (m_dec, opened, before it decodes).
+    void TakeBands();
     int m_ringNext = 0;
 
 public:

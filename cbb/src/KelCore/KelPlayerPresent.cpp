@@ -252,14 +252,6 @@ void PlayerImpl::ShowFrame(const AVFrame* frame)
     m_surface->Present(ConvertSmall(frame, size, slot), QSize(frame->width, frame->height));
 }
 
-namespace {
-int Aligned(int v)
-{
-    return (v + 63) & ~63;
-}
-
-} // namespace
-
 QImage PlayerImpl::ConvertSmall(const AVFrame* f, QSize size, Picture* into)
 {
     // A cell at half the frame's size or less takes the average of each element's whole
@@ -280,43 +272,29 @@ QImage PlayerImpl::ConvertSmall(const AVFrame* f, QSize size, Picture* into)
 // chroma; one larger is made 4:2:2 (the chroma at the vertical resolution the scaler gives RGB)
 // and scaled to the cell with an area filter. The same averages as the area filter over the
 // whole frame gives, at a fraction of its cost: the filter's taps run over every line of the
-// frame at the cell's width, the blocks are plain sums. Null when the frame is of another kind.
+// frame at the cell's width, the blocks are plain sums. The averages of the decoder's bands are
+// taken where they were made for this picture and cell. Null when the frame is of another kind.
 QImage PlayerImpl::ConvertAveraged(const AVFrame* f, QSize size, QImage* into)
 {
     const AVPixelFormat fmt = AVPixelFormat(f->format);
     if ((fmt != AV_PIX_FMT_YUV420P && fmt != AV_PIX_FMT_YUVJ420P) || !f->data[0] || !f->data[1] || !f->data[2])
         return QImage();
-    const int w = f->width, h = f->height, ow = size.width(), oh = size.height();
-    int k = 8;
-    while (k >= 2 && !(w >= k * ow && h >= k * oh && w % (2 * k) == 0 && h % k == 0))
-        k /= 2;
-    if (k < 2)
+    AverageLayout l;
+    if (!PlanAverages(f->width, f->height, size, &l))
         return QImage();
-    const int rw = w / k, rh = h / k;
-    // At the cell's size exactly, the averages are converted to RGB here, the chroma averaged
-    // for each element (4:4:4); else to 4:2:2, which the scaler's area filter reads line by line.
-    const bool exact = rw == ow && rh == oh;
-    const int cw = exact ? rw : rw / 2;
-    const int yStride = Aligned(rw), cStride = Aligned(cw);
-    const size_t bytes = size_t(yStride) * rh + 2 * size_t(cStride) * rh;
-    if (m_averaged.size() < bytes + 128)
-        m_averaged.resize(bytes + 128);
-    if (m_averageSums.size() < size_t(w))
-        m_averageSums.resize(size_t(w));
-    uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_averaged.data()) + 63) & ~uintptr_t(63));
-    uint8_t* planes[4] = {base, base + size_t(yStride) * rh, base + size_t(yStride) * rh + size_t(cStride) * rh, nullptr};
-    const int strides[4] = {yStride, cStride, cStride, 0};
-    uint16_t* sums = m_averageSums.data();
-    AverageSquare(k, f->data[0], f->linesize[0], planes[0], yStride, rw, rh, sums);
-    for (int c = 1; c <= 2; ++c) {
-        if (exact)
-            AverageSquare(k / 2, f->data[c], f->linesize[c], planes[c], cStride, cw, rh, sums);
-        else
-            AverageHalfHeight(k, f->data[c], f->linesize[c], planes[c], cStride, cw, rh, sums);
+    const int ow = size.width(), oh = size.height();
+    uint8_t* planes[3];
+    if (!m_bands.Find(f, size, l, planes)) {
+        if (m_averaged.size() < l.BufferBytes())
+            m_averaged.resize(l.BufferBytes());
+        if (m_averageSums.size() < size_t(l.w))
+            m_averageSums.resize(size_t(l.w));
+        l.Planes(m_averaged.data(), planes);
+        AverageRows(l, f->data, f->linesize, 0, l.rh, planes, m_averageSums.data());
     }
     const bool full = fmt == AV_PIX_FMT_YUVJ420P;
-    if (!exact) {
-        m_averagedSws = sws_getCachedContext(m_averagedSws, rw, rh, full ? AV_PIX_FMT_YUVJ422P : AV_PIX_FMT_YUV422P, ow, oh,
+    if (!l.exact) {
+        m_averagedSws = sws_getCachedContext(m_averagedSws, l.rw, l.rh, full ? AV_PIX_FMT_YUVJ422P : AV_PIX_FMT_YUV422P, ow, oh,
                                              AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
         if (!m_averagedSws)
             return QImage();
@@ -330,13 +308,30 @@ QImage PlayerImpl::ConvertAveraged(const AVFrame* f, QSize size, QImage* into)
         return QImage();
     uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
     int lines[4] = {int(img.bytesPerLine()), 0, 0, 0};
-    if (exact)
-        YuvToRgb32(planes[0], yStride, planes[1], planes[2], cStride, dst[0], lines[0], ow, oh, full);
-    else
-        sws_scale(m_averagedSws, planes, strides, 0, rh, dst, lines);
+    if (l.exact) {
+        YuvToRgb32(planes[0], l.yStride, planes[1], planes[2], l.cStride, dst[0], lines[0], ow, oh, full);
+    } else {
+        const uint8_t* from[4] = {planes[0], planes[1], planes[2], nullptr};
+        const int strides[4] = {l.yStride, l.cStride, l.cStride, 0};
+        sws_scale(m_averagedSws, from, strides, 0, l.rh, dst, lines);
+    }
     if (into)
         *into = img;
     return img;
+}
+
+void PlayerImpl::TakeBands()
+{
+    // Only pictures shown as they decode in order are averaged as they come: not those decoded
+    // up to a seek's target or for backward play, nor those the dewarper takes.
+    m_bands.Attach(m_dec, [this](int w, int h) {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            if (m_dewarper || m_seekPending || m_dropBefore != INT64_MIN || m_dir < 0)
+                return QSize();
+        }
+        return m_surface->PictureSize(QSize(w, h));
+    });
 }
 
 void PlayerImpl::RefreshPicture()

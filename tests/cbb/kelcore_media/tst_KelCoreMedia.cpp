@@ -3,6 +3,8 @@
 
 #include "TestVideo.h"
 
+#include "KelPictureBands.h"
+
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CPacket.h>
 #include <KelCore/KelCore.h>
@@ -37,6 +39,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -1267,14 +1270,19 @@ private slots:
         QTest::newRow("between a half and a quarter") << QStringLiteral("rawvideo") << QSize(100, 70);
         QTest::newRow("below an eighth") << QStringLiteral("rawvideo") << QSize(36, 26);
         QTest::newRow("full range, a quarter") << QStringLiteral("mjpeg") << QSize(80, 60);
+        // Averaged from the decoder's bands as it writes each picture, put out in another order.
+        if (avcodec_find_encoder_by_name("libx264"))
+            QTest::newRow("H.264, a quarter") << QStringLiteral("libx264") << QSize(80, 60);
     }
     void smallCellAveragesFineDetail()
     {
         QFETCH(QString, codec);
         QFETCH(QSize, cellSize);
         TestVideoSpec spec;
-        spec.path = Path(QStringLiteral("stripes-%1.avi").arg(codec));
+        const bool h264 = codec == QLatin1String("libx264");
+        spec.path = Path(QStringLiteral("stripes-%1.%2").arg(codec, h264 ? QStringLiteral("mp4") : QStringLiteral("avi")));
         spec.codec = codec;
+        spec.bframes = h264 ? 2 : 0;
         spec.frames = 10;
         spec.stripes = true;
         spec.chromaU = 100;
@@ -1330,6 +1338,149 @@ private slots:
         }
         QVERIFY2(darkest >= 90 && lightest <= 165, qPrintable(QStringLiteral("%1..%2").arg(darkest).arg(lightest)));
         QVERIFY2(worst <= 8, qPrintable(QStringLiteral("%1 for %2").arg(QString::number(worstAt, 16), QString::number(expected, 16))));
+    }
+
+    // The averages a small cell's picture is made from, taken from the decoder's bands as it
+    // writes each picture, are those of the whole picture it puts out: pictures put out in
+    // another order than decoded, several slices a picture, deblocked or not, interlaced, a cell
+    // at the averages' size and one between. A stream with damaged pictures: none of the
+    // pictures taken differs, and those the decoder had to conceal are not taken.
+    void bandAveragesAreThoseOfTheWholePicture_data()
+    {
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QSize>("cell");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("put out in another order, a quarter") << "bframes=3:b-pyramid=normal" << QSize(160, 90) << false;
+        QTest::newRow("four slices, an eighth") << "bframes=2:slices=4" << QSize(80, 45) << false;
+        QTest::newRow("not deblocked, a half") << "bframes=0:no-deblock=1" << QSize(320, 180) << false;
+        QTest::newRow("between a half and a quarter") << "bframes=2" << QSize(200, 120) << false;
+        QTest::newRow("interlaced, a quarter") << "bframes=2:interlaced=1" << QSize(160, 90) << false;
+        QTest::newRow("damaged pictures") << "bframes=2:slices=2" << QSize(160, 90) << true;
+    }
+    void bandAveragesAreThoseOfTheWholePicture()
+    {
+        QFETCH(QString, params);
+        QFETCH(QSize, cell);
+        QFETCH(bool, damaged);
+        const AVCodec* x264 = avcodec_find_encoder_by_name("libx264");
+        if (!x264)
+            QSKIP("no H.264 encoder");
+        // 640 x 360 coded as 368 lines and cropped, as 1080p is: fine, moving detail.
+        const int w = 640, h = 360, frames = 40;
+        std::vector<AVPacket*> packets;
+        {
+            AVCodecContext* enc = avcodec_alloc_context3(x264);
+            enc->width = w;
+            enc->height = h;
+            enc->time_base = AVRational{1, 25};
+            enc->gop_size = 20;
+            enc->pix_fmt = AV_PIX_FMT_YUV420P;
+            enc->bit_rate = 1500000;
+            av_opt_set(enc->priv_data, "preset", "veryfast", 0);
+            av_opt_set(enc->priv_data, "x264-params", params.toLatin1().constData(), 0);
+            QCOMPARE(avcodec_open2(enc, x264, nullptr), 0);
+            AVFrame* f = av_frame_alloc();
+            f->format = enc->pix_fmt;
+            f->width = w;
+            f->height = h;
+            QCOMPARE(av_frame_get_buffer(f, 0), 0);
+            AVPacket* pkt = av_packet_alloc();
+            auto drain = [&] {
+                while (avcodec_receive_packet(enc, pkt) == 0) {
+                    packets.push_back(av_packet_clone(pkt));
+                    av_packet_unref(pkt);
+                }
+            };
+            uint32_t noise = 1;
+            for (int n = 0; n < frames; ++n) {
+                QCOMPARE(av_frame_make_writable(f), 0);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        noise = noise * 1664525u + 1013904223u;
+                        f->data[0][y * f->linesize[0] + x] = uint8_t(((x + 3 * n) * 5 ^ (y - 2 * n) * 3) + (noise >> 29));
+                    }
+                for (int c = 1; c <= 2; ++c)
+                    for (int y = 0; y < h / 2; ++y)
+                        for (int x = 0; x < w / 2; ++x)
+                            f->data[c][y * f->linesize[c] + x] = uint8_t(c == 1 ? x + y + n : 255 - x * 2 + n);
+                f->pts = n;
+                QCOMPARE(avcodec_send_frame(enc, f), 0);
+                drain();
+            }
+            avcodec_send_frame(enc, nullptr);
+            drain();
+            av_packet_free(&pkt);
+            av_frame_free(&f);
+            avcodec_free_context(&enc);
+        }
+        QVERIFY(packets.size() >= size_t(frames));
+        if (damaged) {
+            // Pictures cut short within their second slice, and one with bytes overwritten.
+            for (size_t i = 5; i < packets.size(); i += 9)
+                packets[i]->size = packets[i]->size * 3 / 4;
+            AVPacket* p = packets[packets.size() / 2];
+            for (int i = p->size / 3; i < p->size / 3 + 24 && i < p->size; ++i)
+                p->data[i] ^= 0x5a;
+        }
+        const AVCodec* h264 = avcodec_find_decoder(AV_CODEC_ID_H264);
+        QVERIFY(h264);
+        AVCodecContext* dec = avcodec_alloc_context3(h264);
+        dec->thread_count = 1;
+        QCOMPARE(avcodec_open2(dec, h264, nullptr), 0);
+        kelmedia::BandAverages bands;
+        QVERIFY(bands.Attach(dec, [cell](int, int) { return cell; }));
+        AVFrame* out = av_frame_alloc();
+        int shown = 0, taken = 0, concealed = 0, differing = 0;
+        std::vector<uint8_t> whole;
+        std::vector<uint16_t> sums(w);
+        auto check = [&] {
+            while (avcodec_receive_frame(dec, out) == 0) {
+                ++shown;
+                const bool faulty = out->decode_error_flags != 0 || (out->flags & AV_FRAME_FLAG_CORRUPT);
+                concealed += faulty ? 1 : 0;
+                kelmedia::AverageLayout l;
+                QVERIFY(kelmedia::PlanAverages(out->width, out->height, cell, &l));
+                uint8_t* fromBands[3];
+                if (bands.Find(out, cell, l, fromBands)) {
+                    ++taken;
+                    QVERIFY(!faulty);
+                    whole.assign(l.BufferBytes(), 0);
+                    uint8_t* planes[3];
+                    l.Planes(whole.data(), planes);
+                    kelmedia::AverageRows(l, out->data, out->linesize, 0, l.rh, planes, sums.data());
+                    for (int y = 0; y < l.rh; ++y) {
+                        bool same = memcmp(planes[0] + y * l.yStride, fromBands[0] + y * l.yStride, size_t(l.rw)) == 0;
+                        for (int c = 1; c <= 2; ++c)
+                            same = same && memcmp(planes[c] + y * l.cStride, fromBands[c] + y * l.cStride, size_t(l.cw)) == 0;
+                        if (!same) {
+                            ++differing;
+                            break;
+                        }
+                    }
+                }
+                av_frame_unref(out);
+            }
+        };
+        for (AVPacket* p : packets) {
+            avcodec_send_packet(dec, p);
+            check();
+        }
+        avcodec_send_packet(dec, nullptr);
+        check();
+        bands.Reset();
+        av_frame_free(&out);
+        avcodec_free_context(&dec);
+        for (AVPacket*& p : packets)
+            av_packet_free(&p);
+        QCOMPARE(differing, 0);
+        QVERIFY2(shown >= frames - 1, qPrintable(QString::number(shown)));
+        if (damaged) {
+            QVERIFY2(concealed > 0 && taken > 0 && taken <= shown - concealed,
+                     qPrintable(QStringLiteral("%1 taken, %2 concealed of %3").arg(taken).arg(concealed).arg(shown)));
+        } else {
+            QCOMPARE(concealed, 0);
+            QCOMPARE(taken, shown);
+        }
     }
 
     void downloadsRemuxIntoPlayableFiles_data()
