@@ -5,8 +5,11 @@
 #include "smart/face/FaceTaskDialogs.h"
 #include "smart/face/FaceRecordFiles.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -348,6 +351,95 @@ private slots:
         dialog.GetCheckedFaceLists(&checked);
         QCOMPARE(checked[11], std::vector<uint32_t>{1});
         QCOMPARE(dialog.GetTitle(), QStringLiteral("K4717_WeekCopyTo"));
+    }
+
+    // A face picture's size, sent with it to the device, is the image reader's for every JPEG
+    // the import reads: the header read without the reader gives the same size whenever it gives
+    // one, and gives one for the pictures cameras and the export write. Checked against the
+    // reader for each picture cut short anywhere in its header and for each header byte changed.
+    void jpegSizeIsTheReadersSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("gray");
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("colour") << QSize(64, 48) << false << false << QString();
+        QTest::newRow("grey") << QSize(33, 17) << true << false << QString();
+        QTest::newRow("progressive") << QSize(40, 40) << false << true << QString();
+        QTest::newRow("with a comment, odd size") << QSize(1001, 7) << false << false << QStringLiteral("camera 3");
+    }
+    void jpegSizeIsTheReadersSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, gray);
+        QFETCH(bool, progressive);
+        QFETCH(QString, comment);
+        // The reader's decoder tells of each broken header.
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type != QtWarningMsg)
+                previous(type, context, text);
+        });
+        struct Restore
+        {
+            ~Restore() { qInstallMessageHandler(previous); }
+        } restore;
+        QImage image(size, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, gray ? uint(x * 7 + y * 3) & 255 : qRgb(x * 5, y * 9, (x ^ y) * 3));
+        QByteArray jpeg;
+        {
+            QBuffer out(&jpeg);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QImageWriter writer(&out, "jpg");
+            writer.setProgressiveScanWrite(progressive);
+            if (!comment.isEmpty())
+                writer.setText(QStringLiteral("Description"), comment);
+            QVERIFY(writer.write(image));
+        }
+        auto reader = [](const QByteArray& bytes) {
+            QBuffer in;
+            in.setData(bytes);
+            in.open(QIODevice::ReadOnly);
+            return QImageReader(&in, "jpg").size();
+        };
+        QCOMPARE(reader(jpeg), size);
+        QCOMPARE(FaceRecordFile::PlainJpegHeaderSize(jpeg), size);
+        QCOMPARE(FaceRecordFile::JpegSize(jpeg), size);
+        // The header: up to the end of the first scan's segment.
+        const int sos = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+        QVERIFY(sos > 0);
+        const int headerEnd = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+        int plain = 0;
+        auto check = [&](const QByteArray& bytes, const QString& what) {
+            const QSize expected = reader(bytes);
+            const QSize own = FaceRecordFile::PlainJpegHeaderSize(bytes);
+            plain += own.isValid() ? 1 : 0;
+            if (own.isValid() && own != expected)
+                return QStringLiteral("%1: %2x%3, the reader %4x%5").arg(what).arg(own.width()).arg(own.height()).arg(expected.width()).arg(expected.height());
+            if (FaceRecordFile::JpegSize(bytes) != expected)
+                return QStringLiteral("%1: not the reader's").arg(what);
+            return QString();
+        };
+        for (int cut = 0; cut <= headerEnd + 4; ++cut) {
+            const QString fault = check(jpeg.left(cut), QStringLiteral("cut at %1").arg(cut));
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+        for (int at = 0; at < headerEnd; ++at) {
+            const uchar was = uchar(jpeg[at]);
+            for (const uchar to : {uchar(0x00), uchar(0xFF), uchar(was ^ 0x01), uchar(was ^ 0x02), uchar(was ^ 0x10), uchar(was ^ 0x80),
+                                   uchar(was + 1), uchar(was - 1)}) {
+                if (to == was)
+                    continue;
+                QByteArray changed = jpeg;
+                changed[at] = char(to);
+                const QString fault = check(changed, QStringLiteral("byte %1 %2 -> %3").arg(at).arg(was, 2, 16).arg(to, 2, 16));
+                QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            }
+        }
+        // Most changes (of the pictures' contents) leave a header read here.
+        QVERIFY2(plain > headerEnd, qPrintable(QString::number(plain)));
     }
 };
 

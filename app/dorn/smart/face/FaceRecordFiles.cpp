@@ -217,6 +217,103 @@ void ToRecord(const QStringList& row, PIC_INFO* p)
     KelCGIFaceText(p->certificateNumber, Std(col(7)));
 }
 
+QSize PlainJpegHeaderSize(const QByteArray& bytes)
+{
+    const auto* d = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const int n = bytes.size();
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return QSize();
+    int at = 2;
+    int width = 0, height = 0, components = 0;
+    uint8_t ids[4] = {0, 0, 0, 0};
+    for (;;) {
+        // A marker right where the last segment ended (no fill bytes, nothing between), with its
+        // length, wholly inside the file.
+        if (at + 4 > n || d[at] != 0xFF)
+            return QSize();
+        const uint8_t marker = d[at + 1];
+        const int length = d[at + 2] << 8 | d[at + 3];
+        if (length < 2 || at + 2 + length > n)
+            return QSize();
+        const uint8_t* p = d + at + 4;
+        int left = length - 2;
+        if (marker >= 0xC0 && marker <= 0xC2) { // baseline, extended, progressive (Huffman)
+            if (components != 0 || left < 6)
+                return QSize();
+            height = p[1] << 8 | p[2];
+            width = p[3] << 8 | p[4];
+            components = p[5];
+            if (p[0] != 8 || width < 1 || height < 1 || width > 65500 || height > 65500 ||
+                (components != 1 && components != 3) || left != 6 + 3 * components)
+                return QSize();
+            for (int c = 0; c < components; ++c) {
+                const uint8_t id = p[6 + 3 * c], h = p[7 + 3 * c] >> 4, v = p[7 + 3 * c] & 15, q = p[8 + 3 * c];
+                if (h < 1 || h > 4 || v < 1 || v > 4 || q > 3)
+                    return QSize();
+                for (int e = 0; e < c; ++e)
+                    if (ids[e] == id)
+                        return QSize();
+                ids[c] = id;
+            }
+        } else if (marker == 0xC4) { // Huffman tables
+            while (left > 16) {
+                const uint8_t index = p[0];
+                int count = 0;
+                for (int i = 1; i <= 16; ++i)
+                    count += p[i];
+                left -= 17;
+                if ((index & 0xEC) != 0 || count > left)
+                    return QSize();
+                p += 17 + count;
+                left -= count;
+            }
+            if (left != 0)
+                return QSize();
+        } else if (marker == 0xDB) { // quantisation tables, whole
+            while (left > 0) {
+                const int precision = p[0] >> 4, table = p[0] & 15, size = precision ? 128 : 64;
+                if (precision > 1 || table > 3 || left < 1 + size)
+                    return QSize();
+                p += 1 + size;
+                left -= 1 + size;
+            }
+        } else if (marker == 0xDD) { // restart interval
+            if (left != 2)
+                return QSize();
+        } else if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE) { // application data, comments
+        } else if (marker == 0xDA) { // the first scan: the header ends here
+            const int inScan = left >= 1 ? p[0] : 0;
+            if (components == 0 || inScan < 1 || inScan > 4 || left != 4 + 2 * inScan)
+                return QSize();
+            for (int i = 0; i < inScan; ++i) {
+                const uint8_t id = p[1 + 2 * i];
+                bool known = false;
+                for (int c = 0; c < components; ++c)
+                    known = known || ids[c] == id;
+                for (int e = 0; e < i; ++e)
+                    known = known && p[1 + 2 * e] != id;
+                if (!known)
+                    return QSize();
+            }
+            return QSize(width, height);
+        } else {
+            return QSize(); // arithmetic or lossless frames, a second image start, restarts, ...
+        }
+        at += 2 + length;
+    }
+}
+
+QSize JpegSize(const QByteArray& bytes)
+{
+    const QSize plain = PlainJpegHeaderSize(bytes);
+    if (plain.isValid())
+        return plain;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, "jpg").size();
+}
+
 } // namespace FaceRecordFile
 
 void ImportFaceWidget::SetChooser(Chooser chooser)
@@ -461,10 +558,7 @@ int ImportFaceWidget::AddRow(const QString& folder, QStringList& row)
     Platform::FileRefusal refusal = Platform::FileRefusal::None;
     if (!Platform::ReadRegularFile(picturePath, bytes, FaceRecordFile::MaxPictureBytes - 1, &refusal))
         return refusal == Platform::FileRefusal::TooLarge ? -5 : -2;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize size = QImageReader(&buffer, "jpg").size(); // only JPEG files come here
+    const QSize size = FaceRecordFile::JpegSize(bytes); // only JPEG files come here
     KelCGIFaceText(p.resolution, Std(QStringLiteral("%1x%2").arg(qMax(0, size.width())).arg(qMax(0, size.height()))));
     p.picture = reinterpret_cast<const unsigned char*>(bytes.constData());
     p.pictureSize = uint32_t(bytes.size());

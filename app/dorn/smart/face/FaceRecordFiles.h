@@ -17,6 +17,8 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <QSize>
+
 #include <functional>
 
 class QLabel;
@@ -56,6 +58,13 @@ QString Decode(const QByteArray& bytes);
 QStringList SplitLine(const QString& line);
 // A line's fields into a record (columns 0-7 mapped as the header says; missing columns empty).
 void ToRecord(const QStringList& row, PIC_INFO* p);
+// The size of a JPEG picture as the image reader gives it (its header's; invalid when the reader
+// refuses the header). A plainly well-formed header is read here, without the reader.
+QSize JpegSize(const QByteArray& bytes);
+// The size from a header read here: only one the image reader's decoder takes as it is
+// (markers back to back, one baseline, extended or progressive frame, tables and scan as it
+// checks them); invalid for anything else, which JpegSize leaves to the reader.
+QSize PlainJpegHeaderSize(const QByteArray& bytes);
 
 } // namespace FaceRecordFile
 
