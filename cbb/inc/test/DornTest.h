@@ -41,6 +41,9 @@ bool WaitIdle(DORN_HANDLE h, int ms);
 bool WaitKeptObjects(DORN_HANDLE h, int ms);
 // The objects such a handle keeps now (0 for other handles).
 int KeptObjectCount(DORN_HANDLE h);
+// Benchmarks: whether logins from now on keep their session's objects (the default) or leave
+// every read to the server, process-wide.
+void SetKeepObjects(bool keep);
 
 // Device side. Time between two checks of each device by the device link, process-wide (ms, at
 // least 10; until set, the heartbeat of KelDeviceGetNetSettings, 5 s).

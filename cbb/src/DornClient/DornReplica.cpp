@@ -3,6 +3,7 @@
 #include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataTypes.h>
 
+#include <atomic>
 #include <chrono>
 
 const QVector<int>& DornReplica::Types()
@@ -102,10 +103,19 @@ void DornReplica::ApplyTo(Table& t, int type, unsigned kind, const KelRefPtr<IVM
         Put(t, type, obj);
 }
 
+namespace {
+std::atomic<bool> g_enabled{true};
+} // namespace
+
+void DornReplica::SetEnabled(bool enabled)
+{
+    g_enabled = enabled;
+}
+
 void DornReplica::Start()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_on = true;
+    m_on = g_enabled.load();
 }
 
 quint64 DornReplica::BeginFill(int type)

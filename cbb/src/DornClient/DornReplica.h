@@ -38,8 +38,9 @@ public:
     bool OfDevice(int type, unsigned devId, Objects* out) const;
 
     // --- The connection's side.
-    // A session starts: fills may begin. Clear ends it.
+    // A session starts: fills may begin (unless a benchmark turned keeping off). Clear ends it.
     void Start();
+    static void SetEnabled(bool enabled);
     // A fill of the type starts (its request is about to go out): notices of the type that
     // arrive until it is filed wait, and are applied over it then. The fill's number; 0 when
     // no session is on (nothing is to be asked).

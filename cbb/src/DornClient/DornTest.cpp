@@ -162,6 +162,11 @@ int KeptObjectCount(DORN_HANDLE h)
     return h && h->remote ? h->remote->Replica().Count() : 0;
 }
 
+void SetKeepObjects(bool keep)
+{
+    DornReplica::SetEnabled(keep);
+}
+
 void SetDeviceRecheckInterval(int ms)
 {
     DornDeviceLink::SetRecheckInterval(ms);
