@@ -46,7 +46,10 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -884,12 +887,72 @@ private slots:
         const int shown = INFRA::MessageBox::ShownCount();
         page->on_btnExport_clicked();
         FaceListWidget::SetFolderChooser([](QWidget*) { return QString(); });
-        QCOMPARE(INFRA::MessageBox::ShownCount(), shown + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(INFRA::MessageBox::ShownCount(), shown + 1, 20000);
         QVERIFY2(INFRA::MessageBox::LastText().contains(QStringLiteral("K9709_ANPR_Failed")), qPrintable(INFRA::MessageBox::LastText()));
         QVERIFY2(INFRA::MessageBox::LastText().contains(QStringLiteral("ANN SMITH_2.jpg")), qPrintable(INFRA::MessageBox::LastText()));
         // The other pictures are still written.
         QVERIFY(QFile::exists(QDir(blocked.path()).filePath(QStringLiteral("Image/Ann Smith.jpg"))));
         QVERIFY(QFile::exists(QDir(blocked.path()).filePath(QStringLiteral("Image/Ann Smith_3.jpg"))));
+    }
+
+    // The export button writes on the page's worker: with the list file a pipe nobody reads yet
+    // (a disk that does not take the bytes), the UI thread goes on and the page is busy; once
+    // the bytes are taken the export completes.
+    void exportWaitsOffTheUiThread()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        page->TableModel()->SetRowChecked(0, true);
+        page->TableModel()->SetRowChecked(1, true);
+        QTemporaryDir out;
+        const QString csv = out.filePath(QStringLiteral("FacePicutre.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(csv).constData(), 0600), 0);
+        // The reader opens the pipe once told to, or (when the writing holds the UI thread and
+        // the test cannot tell it) after a while, so that such a failure ends.
+        std::mutex lock;
+        std::condition_variable told;
+        bool go = false;
+        QByteArray read;
+        std::thread reader([&] {
+            {
+                std::unique_lock<std::mutex> l(lock);
+                told.wait_for(l, std::chrono::seconds(10), [&] { return go; });
+            }
+            QFile f(csv);
+            if (f.open(QIODevice::ReadOnly))
+                read = f.readAll();
+        });
+        auto join = qScopeGuard([&] {
+            {
+                std::lock_guard<std::mutex> l(lock);
+                go = true;
+            }
+            told.notify_all();
+            reader.join();
+        });
+        FaceListWidget::SetFolderChooser([&](QWidget*) { return out.path(); });
+        auto chooser = qScopeGuard([] { FaceListWidget::SetFolderChooser([](QWidget*) { return QString(); }); });
+        const int shown = INFRA::MessageBox::ShownCount();
+        UiLatencyProbe probe;
+        probe.Start();
+        page->on_btnExport_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out.filePath(QStringLiteral("Image"))), 20000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(page->IsBusy());
+        QCOMPARE(INFRA::MessageBox::ShownCount(), shown);
+        join.dismiss();
+        {
+            std::lock_guard<std::mutex> l(lock);
+            go = true;
+        }
+        told.notify_all();
+        reader.join();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
+        QCOMPARE(INFRA::MessageBox::ShownCount(), shown + 1);
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K4715_ExportComplete"));
+        QCOMPARE(read.trimmed().split('\n').size(), 3);
+        QCOMPARE(QDir(out.filePath(QStringLiteral("Image"))).entryList(QDir::Files).size(), 2);
     }
 
     // A picture of 4194304 bytes, a ".png" and a missing file give three failure rows, kept in

@@ -1058,16 +1058,39 @@ void FaceListWidget::on_btnExport_clicked()
     const QString folder = FolderChooserHook()(this);
     if (folder.isEmpty())
         return;
-    QString failed;
-    const int rc = ExportPictures(folder, &failed);
-    if (rc == 0)
-        INFRA::MessageBox::Information(this, QString(), tr("K4715_ExportComplete"));
-    else
-        INFRA::MessageBox::Information(this, QString(),
-                                       QStringLiteral("%1: %2").arg(tr("K9709_ANPR_Failed"), QDir::toNativeSeparators(failed)));
+    // The files are written on the page's worker: a slow or stuck disk does not hold the UI.
+    const auto pictures = std::make_shared<const std::vector<ExportedPicture>>(SelectedForExport());
+    auto failed = std::make_shared<QString>();
+    RunSerial([folder, pictures, failed] { return WriteExport(folder, *pictures, failed.get()); },
+              [this, failed](int rc) {
+                  if (rc == 0)
+                      INFRA::MessageBox::Information(this, QString(), tr("K4715_ExportComplete"));
+                  else
+                      INFRA::MessageBox::Information(
+                          this, QString(), QStringLiteral("%1: %2").arg(tr("K9709_ANPR_Failed"), QDir::toNativeSeparators(*failed)));
+              });
+}
+
+std::vector<FaceListWidget::ExportedPicture> FaceListWidget::SelectedForExport() const
+{
+    std::vector<ExportedPicture> out;
+    for (const PIC_INFO* p : GetSelectedPics()) {
+        ExportedPicture e;
+        e.info = *p;
+        if (p->picture && p->pictureSize)
+            e.bytes = QByteArray(reinterpret_cast<const char*>(p->picture), int(p->pictureSize));
+        e.info.picture = nullptr;
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 int FaceListWidget::ExportPictures(const QString& folder, QString* failed)
+{
+    return WriteExport(folder, SelectedForExport(), failed);
+}
+
+int FaceListWidget::WriteExport(const QString& folder, const std::vector<ExportedPicture>& pictures, QString* failed)
 {
     const QString images = folder + QStringLiteral("/Image");
     auto fail = [failed](int rc, const QString& file) {
@@ -1085,7 +1108,8 @@ int FaceListWidget::ExportPictures(const QString& folder, QString* failed)
     out << FaceRecordFile::Header().join(QLatin1Char(',')) << '\n';
     QSet<QString> used;
     QString pictureFailed;
-    for (const PIC_INFO* p : GetSelectedPics()) {
+    for (const ExportedPicture& e : pictures) {
+        const PIC_INFO* p = &e.info;
         // The picture's file name comes from the person's name, made safe so that it stays in
         // the picture folder and unique within it (persons may share a name); the line names
         // the file written, which is what the import reads back.
@@ -1096,10 +1120,9 @@ int FaceListWidget::ExportPictures(const QString& folder, QString* failed)
             fields << escapeCsvField(f);
         out << fields.join(QLatin1Char(',')) << '\n';
         QFile picture(images + QLatin1Char('/') + name);
-        const qint64 size = p->picture ? qint64(p->pictureSize) : 0;
+        const qint64 size = e.bytes.size();
         const bool written = picture.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                             (size == 0 || picture.write(reinterpret_cast<const char*>(p->picture), size) == size) &&
-                             picture.flush();
+                             (size == 0 || picture.write(e.bytes.constData(), size) == size) && picture.flush();
         if (!written && pictureFailed.isEmpty())
             pictureFailed = picture.fileName();
     }

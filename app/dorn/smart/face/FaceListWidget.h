@@ -110,7 +110,8 @@ public slots:
     void on_btnImport_clicked();
     // Writes the ticked pictures to folder: "FacePicutre.csv" and "Image/"; 0, -1 no picture
     // folder, -2 the CSV file cannot be written, -3 a picture cannot be written (the others
-    // are). failed: the first file (or folder) that could not be written.
+    // are). failed: the first file (or folder) that could not be written. Blocks on the files:
+    // the export button runs the same writing on the page's worker.
     int ExportPictures(const QString& folder, QString* failed = nullptr);
     void OnHeaderCheckChange(bool checked);
     void on_toolButton_list_clicked();
@@ -150,6 +151,15 @@ private:
         std::string name, certificateNumber;
         int state = -1;
     };
+
+    // A ticked picture as the export writes it: the record with its bytes of its own.
+    struct ExportedPicture
+    {
+        PIC_INFO info{};
+        QByteArray bytes;
+    };
+    std::vector<ExportedPicture> SelectedForExport() const;
+    static int WriteExport(const QString& folder, const std::vector<ExportedPicture>& pictures, QString* failed);
 
     void BuildForm();
     void SetButtonsEnabled(bool on);
