@@ -31,6 +31,8 @@ using CellData::DeviceUrl;
 
 constexpr int kDaySeconds = 86400;
 constexpr int kLastSecond = kDaySeconds - 1;
+// Smart searches asked and not yet answered, of all controllers.
+std::atomic<int> g_searchesWaiting{0};
 // Device object id under which the recording servers are filed.
 constexpr unsigned kRecorderKey = 50;
 
@@ -226,6 +228,7 @@ void PlaybackActionCtrl::Reset()
     renderWindow = nullptr;
     FreeMarks();
     ++abilityEpoch;
+    ++searchRound;
     emit sigCloseWnd();
 }
 
@@ -353,10 +356,12 @@ int PlaybackActionCtrl::CheckPlayEnd(int second)
 int PlaybackActionCtrl::ClearResults(int recordType)
 {
     playState.recordType = 1;
-    if (recordType != 2)
+    if (recordType != 2) {
         eventList.RemoveAll();
-    else
+    } else {
+        ++searchRound; // a search still waiting brings nothing now
         FreeMarks();
+    }
     return 0;
 }
 
@@ -402,7 +407,7 @@ int PlaybackActionCtrl::SearchEvents(int type)
     return rc ? report(rc) : 0;
 }
 
-int PlaybackActionCtrl::SearchByGraph(int graphType, const QByteArray& detail)
+int PlaybackActionCtrl::SearchByGraph(int graphType, const QByteArray& detail, std::function<void(int rc)> done)
 {
     playState.recordType = 2;
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
@@ -419,13 +424,36 @@ int PlaybackActionCtrl::SearchByGraph(int graphType, const QByteArray& detail)
     r.start = request->start;
     r.end = request->end;
     r.cgiUrl = CKelString(CgiAddress(dev.Get()));
-    EnsureMarks();
-    const int rc = r.Search(marks.get());
-    if (rc != 0) {
-        FreeMarks();
-        emit sigErrorReported(rc, GetDisplayName(0));
-    }
-    return rc;
+    // The marks of a search before go now; the new ones arrive whole with the answer, on the UI
+    // thread, unless something newer (another search, cleared results, a reset) came first.
+    FreeMarks();
+    const unsigned round = ++searchRound;
+    QPointer<PlaybackActionCtrl> self(this);
+    std::shared_ptr<unsigned char> found(new unsigned char[kDaySeconds], std::default_delete<unsigned char[]>());
+    const QString name = GetDisplayName(0);
+    ++g_searchesWaiting;
+    const auto finish = [self, round, found, done, name](int rc) {
+        --g_searchesWaiting;
+        if (!self || self->searchRound != round)
+            return;
+        if (rc == 0) {
+            self->EnsureMarks();
+            std::copy(found.get(), found.get() + kDaySeconds, self->marks.get());
+        } else {
+            emit self->sigErrorReported(rc, name);
+        }
+        if (done)
+            done(rc);
+    };
+    AsyncTaskManager::Instance()->RunAnonymous([r, found] { return QVariant(r.Search(found.get())); },
+                                               [finish](const QVariant& rc) { finish(rc.toInt()); },
+                                               [finish](const QString&) { finish(-1); });
+    return 0;
+}
+
+int PlaybackActionCtrl::SearchesWaiting()
+{
+    return g_searchesWaiting.load();
 }
 
 int PlaybackActionCtrl::GetFileSegments(QVector<RecordTimePeriod>& out)

@@ -95,7 +95,14 @@ public:
     int CheckPlayEnd(int second);
     int ClearResults(int recordType);
     int SearchEvents(int recordType);
-    int SearchByGraph(int graphType, const QByteArray& detail);
+    // Searches the day's recordings by a drawn figure on a worker (the device's smart search):
+    // 0 once asked, -4 / -10 when there is nothing to ask. The marks of the last search go at
+    // once; the new ones are set on the UI thread when the device answers, a failure is told by
+    // sigErrorReported, and done gets the code. A search that another search, ClearResults or
+    // a reset overtook changes nothing and calls no done, nor does one whose controller has gone.
+    int SearchByGraph(int graphType, const QByteArray& detail, std::function<void(int rc)> done = {});
+    // Smart searches asked and not yet answered, of all controllers (tests).
+    static int SearchesWaiting();
     int GetFileSegments(QVector<RecordTimePeriod>& out);
     int GetEventListPeriods(int mask, QVector<RecordTimePeriod>& out);
     int GetMarkPeriods(int mask, QVector<RecordTimePeriod>& out);
@@ -138,6 +145,7 @@ protected:
     // Read by searches on the page's worker; set on the UI thread.
     std::atomic<bool> smartAbility{false};
     unsigned abilityEpoch = 0; // bumped by each reset
+    unsigned searchRound = 0;  // bumped by each smart search, cleared result and reset
     PlaybackState playState;
     CKelFileDesc currentFile;
     CKelFileDescList fileList{true};

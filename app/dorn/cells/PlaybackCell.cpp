@@ -539,7 +539,7 @@ int PlaybackCell::ResearchRecords()
     return m_ctrl->SearchEvents(1);
 }
 
-int PlaybackCell::SmartSearch(int type)
+int PlaybackCell::SmartSearch(int type, std::function<void(int rc)> done)
 {
     if (!GetState(CellStateWorking))
         return -1;
@@ -556,7 +556,7 @@ int PlaybackCell::SmartSearch(int type)
         if (rc)
             return rc;
         m_ctrl->ClearResults(recordType);
-        return m_ctrl->SearchByGraph(m_graphType, detail);
+        return m_ctrl->SearchByGraph(m_graphType, detail, std::move(done));
     }
     m_ctrl->ClearResults(recordType);
     return m_ctrl->SearchEvents(type);

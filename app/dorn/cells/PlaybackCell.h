@@ -90,7 +90,10 @@ public:
     int Refresh();
     int IsCellPlaying() const;
     int ResearchRecords();
-    int SmartSearch(int type);
+    // type 2 searches by the drawn figure: read here (UI thread), searched on a worker, done with
+    // the code on the UI thread (PlaybackActionCtrl::SearchByGraph); 1 clears; other types search
+    // the device's events on the calling thread.
+    int SmartSearch(int type, std::function<void(int rc)> done = {});
     int BeginSmartSearch();
     void StartDrawGraph(int type, int flag);
     void StopDrawGraph();

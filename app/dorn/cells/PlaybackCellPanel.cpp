@@ -351,13 +351,13 @@ int PlaybackCellPanel::ResearchRecords(int index)
     return cell ? cell->ResearchRecords() : -1;
 }
 
-int PlaybackCellPanel::SmartSearch(int index, int type)
+int PlaybackCellPanel::SmartSearch(int index, int type, std::function<void(int rc)> done)
 {
     PlaybackCell* cell = PlaybackCellAt(index);
     if (!cell)
         return -1;
     m_flags->smartSearch = type != 1;
-    return cell->SmartSearch(type);
+    return cell->SmartSearch(type, std::move(done));
 }
 
 int PlaybackCellPanel::BeginSmartSearch()

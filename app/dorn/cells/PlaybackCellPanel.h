@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The grid of recorded-playback cells. It owns one play task of the media engine to which the
 // player of every cell is bound, so that the cells can play in step; the playback page hands it
 // one request per channel and drives it by cell index. The cells' and the menu's commands 3001
@@ -54,7 +56,8 @@ public:
     int RefreshCell(int index);
     void CheckPlayEnd(int index, int second);
     int ResearchRecords(int index);
-    int SmartSearch(int index, int type);
+    // See PlaybackCell::SmartSearch: type 2 answers through done.
+    int SmartSearch(int index, int type, std::function<void(int rc)> done = {});
     int BeginSmartSearch();
     int StartDrawGraph(int type, int flag);
     int StopDrawGraph();

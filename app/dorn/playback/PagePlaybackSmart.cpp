@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 #include <QUuid>
 
@@ -142,13 +143,23 @@ void PagePlaybackNew::OnSmartSearch()
         return;
     m_playPanel->Pause(cell);
     m_data.busy = true;
-    PlaybackCellPanel* panel = m_playPanel;
-    m_searchBusy = INFRA::BusyLoading::run(this, [panel, cell] { return panel->SmartSearch(cell, 2); });
-    connect(m_searchBusy.data(), &INFRA::BusyLoading::returned, this, &PagePlaybackNew::OnSmartSearchReturned);
+    // The cell's controller asks the device on a worker and answers here; the page keeps only
+    // its overlay meanwhile, which its end does not wait for.
+    m_searchBusy = INFRA::BusyLoading::animate(this);
+    QPointer<PagePlaybackNew> self(this);
+    const int rc = m_playPanel->SmartSearch(cell, 2, [self](int answer) {
+        if (self)
+            self->OnSmartSearchReturned(answer);
+    });
+    if (rc != 0)
+        OnSmartSearchReturned(rc);
 }
 
 void PagePlaybackNew::OnSmartSearchReturned(int)
 {
+    if (m_searchBusy)
+        m_searchBusy->stop();
+    m_searchBusy = nullptr;
     const int cell = m_playPanel->GetSelectedIndex();
     m_data.resultPeriods.clear();
     QVector<RecordTimePeriod> hits;

@@ -237,6 +237,7 @@ private slots:
     void searchByDrawnArea();
     void searchByDrawnAreaFails();
     void smartSearchThroughTheCell();
+    void smartSearchWaitsOffTheUiThread();
     void smartAbilityAskedBesideTheOpen();
     void smartAbilityFromTheDevice_data();
     void smartAbilityFromTheDevice();
@@ -1269,7 +1270,9 @@ void TestPlaybackCell::searchByDrawnArea()
     PlaybackRequest r = Request(channel, 0, 86399);
     PlaybackActionCtrl ctrl(&r, nullptr);
     QSignalSpy errors(&ctrl, &VideoActionCtrl::sigErrorReported);
-    QCOMPARE(ctrl.SearchByGraph(graph, area), 0);
+    int answer = 1;
+    QCOMPARE(ctrl.SearchByGraph(graph, area, [&answer](int rc) { answer = rc; }), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(answer, 0, 30000);
     QCOMPARE(errors.count(), 0);
     QCOMPARE(ctrl.State().recordType, 2);
     QVERIFY(ctrl.HasMarks());
@@ -1288,8 +1291,9 @@ void TestPlaybackCell::searchByDrawnAreaFails()
     PlaybackRequest r = Request(1, 0, 86399);
     PlaybackActionCtrl ctrl(&r, nullptr);
     QSignalSpy errors(&ctrl, &VideoActionCtrl::sigErrorReported);
-    const int rc = ctrl.SearchByGraph(1, Area(0, 0, 1000, 1000));
-    QVERIFY(rc != 0);
+    int rc = 0;
+    QCOMPARE(ctrl.SearchByGraph(1, Area(0, 0, 1000, 1000), [&rc](int answer) { rc = answer; }), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rc != 0, 30000);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), rc);
     QVERIFY(!ctrl.HasMarks());
@@ -1321,8 +1325,10 @@ void TestPlaybackCell::smartSearchThroughTheCell()
     QApplication::sendEvent(view, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view, &release);
-    QCOMPARE(panel->SmartSearch(0, 2), 0);
+    int answer = 1;
+    QCOMPARE(panel->SmartSearch(0, 2, [&answer](int rc) { answer = rc; }), 0);
     QVERIFY(panel->IsSmartSearchMode());
+    QTRY_COMPARE_WITH_TIMEOUT(answer, 0, 30000);
     QVector<RecordTimePeriod> out;
     QCOMPARE(panel->GetEventPeriods(0, 0, out), 0);
     QCOMPARE(out.size(), 1);
@@ -1379,6 +1385,75 @@ int main(int argc, char** argv)
     TestPlaybackCell test;
     return QTest::qExec(&test, argc, argv);
 }
+// The cell's smart search on a device that holds its answer: the UI thread goes on while it
+// waits, the marks arrive once the device answers; searched again and the panel closed while it
+// waits, the close does not wait for the device and the late answer reaches nothing.
+void TestPlaybackCell::smartSearchWaitsOffTheUiThread()
+{
+    QVERIFY(DornTest::WaitDeviceState(h(), m_devId, 28, 0, 20000));
+    Dorn::PlaybackOption& options = DornConfiguration::GetDornConfig()->GetPlaybackOption();
+    options.leadSeconds = options.lagSeconds = 0;
+    const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+    KelDeviceNetSettings slow = saved;
+    slow.ioTimeoutMs = 60000; // longer than any wait below: a held answer never times out in it
+    KelDeviceSetNetSettings(slow);
+    const QString local = QStringLiteral("127.0.0.1");
+    const auto restore = qScopeGuard([&] {
+        DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/smartsearch", false);
+        QTRY_COMPARE_WITH_TIMEOUT(PlaybackActionCtrl::SearchesWaiting(), 0, 30000);
+        KelDeviceSetNetSettings(saved);
+    });
+    auto panel = MakePanel(1, 1, 1);
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    panel->OpenPlayback({Request(1, 0, 86399)});
+    QTRY_VERIFY_WITH_TIMEOUT(panel->IsCellPlaying(0) == 0, 30000);
+    PlaybackCell* cell = panel->PlaybackCellAt(0);
+    const auto draw = [&] {
+        QCOMPARE(panel->BeginSmartSearch(), 0);
+        QCOMPARE(panel->StartDrawGraph(1, 1), 0);
+        INFRA::RenderView* view = cell->GetRenderView(0);
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(0, 0), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPoint(view->width() / 2, view->height() - 1), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &release);
+    };
+    draw();
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/smartsearch", true));
+    UiLatencyProbe probe;
+    probe.Start();
+    int answer = 1;
+    QCOMPARE(panel->SmartSearch(0, 2, [&answer](int rc) { answer = rc; }), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
+    QVERIFY(!cell->Controller()->HasMarks());
+    QCOMPARE(answer, 1);
+    const qint64 worst = probe.Stop();
+    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/smartsearch", false));
+    QTRY_COMPARE_WITH_TIMEOUT(answer, 0, 30000);
+    QVector<RecordTimePeriod> out;
+    QCOMPARE(panel->GetEventPeriods(0, 0, out), 0);
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out.at(0).start, MotionAt);
+
+    // Searched again, and the panel closes while the device holds the answer.
+    QCOMPARE(panel->SmartSearch(0, 1), 0);
+    draw();
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/smartsearch", true));
+    bool late = false;
+    QCOMPARE(panel->SmartSearch(0, 2, [&late](int) { late = true; }), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
+    QPointer<PlaybackCell> gone = cell;
+    probe.Start();
+    panel.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!gone, 30000);
+    const qint64 closing = probe.Stop();
+    QVERIFY2(closing < 200, qPrintable(QStringLiteral("closing the panel held the UI thread %1 ms").arg(closing)));
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/smartsearch", false));
+    QTRY_COMPARE_WITH_TIMEOUT(PlaybackActionCtrl::SearchesWaiting(), 0, 30000);
+    QVERIFY(!late);
+}
+
 // The device's smart ability is asked beside the open, not in its way: while the device holds
 // that answer the cell plays and the UI thread goes on; the answer is told when it comes; a
 // panel closed while it waits does not wait for it, and the late answer reaches nothing.

@@ -35,8 +35,11 @@
 #include "preview/ViewSelectWnd.h"
 #include "dorn/clipplayer/ClipTestSupport.h"
 #include "support/KeyTranslator.h"
+#include "support/UiLatency.h"
 
 #include <DornClient/DornClient.h>
+#include <QScopeGuard>
+#include <QPointer>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
@@ -166,6 +169,7 @@ private slots:
     void playFourCells();
     void syncRefusedOverTheLimit();
     void eventSearchShowsMotion();
+    void smartSearchOnASilentDevice();
     void picturesAndSlideShow();
     void createdByItsModule();
     void groupChangesReachTheTree();
@@ -599,6 +603,57 @@ void TestPlaybackPage::eventSearchShowsMotion()
     QCOMPARE(ui->comboRecType->currentIndex(), 0);
     QVERIFY(page->Data().resultPeriods.isEmpty());
     page->OnUnload();
+}
+
+// The smart search of the whole picture while the device holds its answer: the UI thread goes
+// on and the page waits busy; answered, the page shows the result; searched again and the page
+// closed while the device holds the answer, the close does not wait for it.
+void TestPlaybackPage::smartSearchOnASilentDevice()
+{
+    const QString local = QStringLiteral("127.0.0.1");
+    const QByteArray path("/cgi-bin/smartsearch");
+    const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+    KelDeviceNetSettings slow = saved;
+    slow.ioTimeoutMs = 60000; // longer than any wait below: a held answer never times out in it
+    KelDeviceSetNetSettings(slow);
+    const auto restore = qScopeGuard([&] {
+        DeviceWorldTest::HoldCgi(local, m_cam.port, path, false);
+        QTRY_COMPARE_WITH_TIMEOUT(PlaybackActionCtrl::SearchesWaiting(), 0, 30000);
+        KelDeviceSetNetSettings(saved);
+    });
+    auto page = MakePage();
+    page->OnLoad();
+    Ui_PagePlaybackNew* ui = page->Form();
+    PlaybackCellPanel* panel = page->VideoPanel();
+    Check(*page, 1);
+    ui->btnSearch->click();
+    QTRY_VERIFY_WITH_TIMEOUT(AllWorking(panel, 1), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ui->btnOpenSmart->isEnabled(), 20000);
+    ui->btnOpenSmart->click();
+    ui->btnFullArea->click();
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, path, true));
+    UiLatencyProbe probe;
+    probe.Start();
+    ui->btnSmartSearch->click();
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
+    QVERIFY(page->Data().busy);
+    const qint64 worst = probe.Stop();
+    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, path, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->Data().busy, 30000);
+    QCOMPARE(page->Data().playMode, 2);
+
+    // Again, and the page goes while the device holds the answer.
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, path, true));
+    ui->btnSmartSearch->click();
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
+    QPointer<PlaybackCell> gone = panel->PlaybackCellAt(0);
+    probe.Start();
+    page->OnUnload();
+    page.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!gone, 30000);
+    const qint64 closing = probe.Stop();
+    QVERIFY2(closing < 200, qPrintable(QStringLiteral("closing the page held the UI thread %1 ms").arg(closing)));
 }
 
 void TestPlaybackPage::picturesAndSlideShow()
