@@ -22,7 +22,7 @@
 #include <memory>
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcDecoderRequests, "dorn.videowall.requests")
+Q_LOGGING_CATEGORY(lcDecoderRequests, "dorn.videowall.requests", QtInfoMsg)
 
 namespace {
 
@@ -55,8 +55,13 @@ struct Lane
 std::mutex g_mutex;
 std::map<unsigned, Lane> g_lanes;
 bool g_closing = false;
+// The lanes' own threads: decoders that do not answer hold these, never the toolkit's pool that
+// other pages share. One thread per decoder at most; idle ones end after a while.
+QThreadPool* g_pool = nullptr;
 
-// At the application's end the requests still waiting are dropped: nobody is left to see them.
+// At the application's end the requests still waiting are dropped (nobody is left to see
+// them) and the lanes' threads end with the application object: a request running on a
+// decoder that does not answer is waited for, one call's time-outs at most.
 void DropWaiting()
 {
     std::deque<Job> dropped;
@@ -71,6 +76,17 @@ void DropWaiting()
     }
     if (!dropped.empty())
         qCDebug(lcDecoderRequests) << dropped.size() << "decoder requests dropped at the end";
+    dropped.clear();
+    QThreadPool* pool = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        pool = g_pool;
+        g_pool = nullptr;
+    }
+    if (pool) {
+        pool->waitForDone();
+        delete pool;
+    }
 }
 
 void Drain(unsigned decoderId)
@@ -122,24 +138,25 @@ KelRefPtr<T> Make()
 
 void DecoderRequests::Post(unsigned decoderId, std::function<void()> work, QObject* context, std::function<void()> done)
 {
-    static const bool routine = [] {
-        qAddPostRoutine(&DropWaiting);
-        return true;
-    }();
-    Q_UNUSED(routine);
     Job job{std::move(work), QPointer<QObject>(context), std::move(done), std::make_shared<PendingToken>()};
-    bool start = false;
+    QThreadPool* start = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (g_closing)
             return;
+        if (!g_pool) {
+            g_pool = new QThreadPool;
+            g_pool->setMaxThreadCount(64);
+            qAddPostRoutine(&DropWaiting);
+        }
         Lane& lane = g_lanes[decoderId];
         lane.waiting.push_back(std::move(job));
-        start = !lane.running;
+        if (!lane.running)
+            start = g_pool;
         lane.running = true;
     }
     if (start)
-        QThreadPool::globalInstance()->start([decoderId] { Drain(decoderId); });
+        start->start([decoderId] { Drain(decoderId); });
 }
 
 int DecoderRequests::Pending()

@@ -19,7 +19,9 @@ class DecoderRequests
 public:
     // Runs work on a worker after the requests to the same decoder posted before it; then done on
     // the UI thread, unless context has gone by then. work gets nothing of the UI: what it needs
-    // it takes by value, what it finds it leaves in what it captured.
+    // it takes by value, what it finds it leaves in what it captured. The lanes run on threads of
+    // their own; at the application's end the requests still waiting are dropped and a running
+    // one is waited for.
     static void Post(unsigned decoderId, std::function<void()> work, QObject* context, std::function<void()> done);
     // Requests posted and not yet answered or dropped (tests wait for them).
     static int Pending();

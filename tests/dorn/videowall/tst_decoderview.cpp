@@ -15,12 +15,19 @@
 #include "WallWorld.h"
 #include "support/UiLatency.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include <memory>
@@ -50,6 +57,24 @@ bool PollUntil(DecoderView* screen, DecoderView* window, const QStringList& line
 
 // What the UI thread may be kept from its events while a decoder does not answer.
 constexpr qint64 MaxGapMs = 200;
+
+std::atomic<bool> g_endHeldStarted{false}, g_endWaitingRan{false};
+
+// Pool threads of this process besides the main one (the lanes' threads among them).
+QStringList PooledThreads()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(id + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly)) {
+            const QString name = QString::fromUtf8(comm.readAll()).trimmed();
+            if (name.startsWith(QLatin1String("Thread (pooled)")))
+                names << name;
+        }
+    }
+    return names;
+}
 
 } // namespace
 
@@ -91,6 +116,19 @@ private slots:
     void cleanupTestCase()
     {
         StopWallWorld();
+        // Left for the program's end (checked in main): a request that is held on its lane's
+        // thread, as by a decoder that does not answer, and one waiting behind it.
+        QVERIFY(DecoderRequests::Pending() == 0);
+        DecoderRequests::Post(
+            m_decId, [] {
+                g_endHeldStarted = true;
+                QSemaphore never;
+                never.tryAcquire(1, 3000);
+            },
+            this, [] {});
+        QTRY_VERIFY_WITH_TIMEOUT(g_endHeldStarted.load(), 20000);
+        DecoderRequests::Post(m_decId, [] { g_endWaitingRan = true; }, this, [] {});
+        QCOMPARE(DecoderRequests::Pending(m_decId), 2);
     }
 
     void gridLayouts()
@@ -576,8 +614,26 @@ private slots:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    CVMSApplication application(argc, argv);
-    TestDecoderView test;
-    return QTest::qExec(&test, argc, argv);
+    int rc = 0;
+    {
+        CVMSApplication application(argc, argv);
+        TestDecoderView test;
+        rc = QTest::qExec(&test, argc, argv);
+    }
+    // At the end the request waiting on its lane is dropped and the lanes' threads end with the
+    // application object (a joined thread may be on its last steps for a moment).
+    if (g_endHeldStarted && g_endWaitingRan) {
+        std::fprintf(stderr, "FAIL!  : a decoder request waiting at the end ran after the application object\n");
+        return rc ? rc : 1;
+    }
+    QDeadlineTimer deadline(20000);
+    while (!PooledThreads().isEmpty() && !deadline.hasExpired())
+        QThread::msleep(50);
+    if (!PooledThreads().isEmpty()) {
+        std::fprintf(stderr, "FAIL!  : pool threads left after the application object: %s\n",
+                     qPrintable(PooledThreads().join(QStringLiteral(", "))));
+        return rc ? rc : 1;
+    }
+    return rc;
 }
 #include "tst_decoderview.moc"
