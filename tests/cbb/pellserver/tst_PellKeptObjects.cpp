@@ -418,11 +418,14 @@ private slots:
         QVERIFY(!missing);
         // No read went to the connection (reported in builds with the GUI-thread check).
         QCOMPARE(TakeReports(), QStringList());
-        // A call that still goes to the server is reported (in those builds) as before.
+        // A call that still goes to the server is reported (in builds with the check) as before.
         QCOMPARE(DornQueryDeviceStatus(h, QVector<unsigned>{devId}), int(DornResult::Ok));
         const QStringList reported = TakeReports();
-        QVERIFY2(reported.isEmpty() || reported == QStringList{QStringLiteral("DornClient server call DornQueryDeviceStatus")},
-                 qPrintable(reported.join(QLatin1Char(','))));
+#ifdef SIGHT_UI_THREAD_CHECK
+        QCOMPARE(reported, QStringList{QStringLiteral("DornClient server call DornQueryDeviceStatus")});
+#else
+        QCOMPARE(reported, QStringList());
+#endif
     }
 
     // The handle's own write: the read that follows the call finds what the server stored,
