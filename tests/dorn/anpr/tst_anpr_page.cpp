@@ -29,6 +29,14 @@
 #include "support/AppStore.h"
 #include "support/UiLatency.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -314,6 +322,90 @@ private slots:
         QCOMPARE(page().LastPictureRun(), pictures ? qMakePair(10, 10) : qMakePair(10, 0));
     }
 
+    // The export writes on the page's worker: with a picture's file a pipe nobody reads yet (a
+    // disk that does not take the bytes) the UI thread goes on and the page is busy; once the
+    // bytes are taken the export completes and tells its folder.
+    void exportWaitsOffTheUiThread()
+    {
+        cleanOut();
+        auto clean = qScopeGuard([this] { cleanOut(); });
+        chooseDevice(m_nvr.name, {1, 3});
+        search(5);
+        auto* record = dynamic_cast<IVMSDataPTR*>(page().Results()->GetDataByIndex(0));
+        QVERIFY(record && record->GetPicture(0));
+        const QString name = PageLprAlarmRecord::PictureFileName(record->GetChannelName().ToQString(),
+                                                                 record->GetCaptureTime().ToQString(), record->GetPlate().ToQString());
+        // The export's folder is named after its second: the folder asker, called right before
+        // that second is taken, lays the picture's pipe in the folders of it and the next few.
+        QStringList pipes;
+        page().SetFolderAsker([&](const QString&, const QString&) {
+            const QDateTime now = QDateTime::currentDateTime();
+            for (int s = 0; s < 5; ++s) {
+                const QString folder = m_out.filePath(now.addSecs(s).toString(QStringLiteral("yyyy-MM-dd-hhmmss")));
+                QDir().mkpath(folder);
+                if (::mkfifo(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), 0600) == 0)
+                    pipes << folder + QLatin1Char('/') + name;
+            }
+            return m_out.path();
+        });
+        auto asker = qScopeGuard([this] { page().SetFolderAsker([this](const QString&, const QString&) { return m_out.path(); }); });
+        // The pipes' readers: opened when the test says so, or (when the writing holds the UI
+        // thread and the test cannot say so) after a while, so that such a failure ends.
+        std::mutex lock;
+        std::condition_variable told;
+        bool go = false;
+        std::vector<int> fds;
+        std::thread reader([&] {
+            std::unique_lock<std::mutex> l(lock);
+            told.wait_for(l, std::chrono::seconds(10), [&] { return go; });
+            for (const QString& pipe : qAsConst(pipes))
+                fds.push_back(::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK));
+        });
+        auto end = qScopeGuard([&] {
+            {
+                std::lock_guard<std::mutex> l(lock);
+                go = true;
+            }
+            told.notify_all();
+            if (reader.joinable())
+                reader.join();
+            for (int fd : fds)
+                if (fd >= 0)
+                    ::close(fd);
+        });
+        button("btnExport")->click();
+        page().CardPanel()->Cards()[0]->ExportBox()->setChecked(true);
+        button("btnExportSel")->click();
+        page().ExportPopup()->PictureBox()->setChecked(true);
+        page().ExportPopup()->DetailBox()->setChecked(true);
+        INFRA::NotifierManager::instance()->notify(QStringLiteral("-"), QStringLiteral("-"), 0, QStringLiteral("#"));
+        UiLatencyProbe probe;
+        probe.Start();
+        page().ExportPopup()->findChild<QPushButton*>(QStringLiteral("btnok"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page().Busy() || pipes.size() == 5, 20000);
+        QCOMPARE(pipes.size(), 5);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(page().Busy());
+        QCOMPARE(LastToast(), QStringLiteral("-"));
+        {
+            std::lock_guard<std::mutex> l(lock);
+            go = true;
+        }
+        told.notify_all();
+        reader.join();
+        waitIdle();
+        QVERIFY2(LastToast().startsWith(QStringLiteral("K6485_Filepath: ")), qPrintable(LastToast()));
+        // The picture went through one of the pipes.
+        QByteArray jpeg;
+        for (int fd : fds) {
+            char buffer[4096];
+            for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                jpeg.append(buffer, int(n));
+        }
+        QVERIFY(!QImage::fromData(jpeg).isNull());
+    }
+
     void typeChoiceNarrows()
     {
         chooseDevice(m_nvr.name, {1, 3});
@@ -344,6 +436,7 @@ private slots:
         button("btnExportSel")->click();
         QVERIFY(page().ExportPopup()->isVisible());
         page().ExportPopup()->findChild<QPushButton*>(QStringLiteral("btnok"))->click();
+        waitIdle();
         const QString folder = exportFolder();
         QVERIFY(!folder.isEmpty());
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d-\\d{6}$")).match(QFileInfo(folder).fileName()).hasMatch());
@@ -419,6 +512,7 @@ private slots:
         page().ExportPopup()->DetailBox()->setChecked(detail);
         INFRA::NotifierManager::instance()->notify(QStringLiteral("-"), QStringLiteral("-"), 0, QStringLiteral("#"));
         page().ExportPopup()->findChild<QPushButton*>(QStringLiteral("btnok"))->click();
+        waitIdle();
         const QString folder = exportFolder();
         QCOMPARE(folder.isEmpty(), !pic && !detail);
         QCOMPARE(!readCsv(folder).isEmpty(), csv);

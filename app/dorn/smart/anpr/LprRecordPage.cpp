@@ -725,49 +725,53 @@ void LprRecordPage::Export(bool pic, bool detail)
         if (r && numbers.contains(int(r->GetID()) - 1))
             records.append(r);
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString folder = chosen + QLatin1Char('/') + now.toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
-    if (!QDir().mkpath(folder)) {
-        ShowExportFailure(folder);
+    if (m_busy && m_busy->IsRunning())
         return;
+    const QDateTime now = QDateTime::currentDateTime();
+    m_export = ExportJob();
+    m_export.folder = chosen + QLatin1Char('/') + now.toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
+    if (pic && m_state.exportSelected) {
+        for (IVMSDataPTR* r : qAsConst(records))
+            m_export.pictures.append(KelRefPtr<IVMSDataPTR>::Retain(r));
+    }
+    m_export.allPictures = pic && !m_state.exportSelected;
+    m_export.detail = detail;
+    if (detail) {
+        m_export.csvPath = m_export.folder + QStringLiteral("/VehicleInfo%1.csv").arg(now.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")));
+        m_export.csv = CsvLine(CsvHeader());
+        for (const IVMSDataPTR* r : qAsConst(records))
+            m_export.csv += CsvLine(CsvFields(r));
+    }
+    m_state.exportFolder = m_export.folder;
+    m_state.exportFailed.clear();
+    // The files are written on the worker: a slow or stuck disk does not hold the UI thread.
+    RunBusy(&LprRecordPage::RunExport, &LprRecordPage::OnExportReturned);
+}
+
+int LprRecordPage::RunExport(void*)
+{
+    ExportJob& job = m_export;
+    if (!QDir().mkpath(job.folder)) {
+        job.noFolder = true;
+        job.failed = job.folder;
+        return 0;
     }
     // Every failure is told with the file it struck; success is told only when all was written.
-    QString failed;
-    if (pic) {
-        if (m_state.exportSelected) {
-            for (const IVMSDataPTR* r : qAsConst(records))
-                if (!WritePicture(folder, r, &failed))
-                    break;
-        } else if (!(m_busy && m_busy->IsRunning())) {
-            m_state.exportFolder = folder;
-            m_state.exportFailed.clear();
-            RunBusy(&LprRecordPage::ExportAllPictures, &LprRecordPage::OnExportPicturesReturned);
-        }
-    }
-    if (detail) {
-        QFile csv(folder + QStringLiteral("/VehicleInfo%1.csv").arg(now.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"))));
+    for (const KelRefPtr<IVMSDataPTR>& r : qAsConst(job.pictures))
+        if (!WritePicture(job.folder, r.Get(), &job.failed))
+            break;
+    if (job.detail) {
+        QFile csv(job.csvPath);
         bool written = csv.open(QIODevice::ReadWrite | QIODevice::Truncate);
         if (written) {
-            QByteArray text = CsvLine(CsvHeader());
-            for (const IVMSDataPTR* r : qAsConst(records))
-                text += CsvLine(CsvFields(r));
-            written = csv.write(text) == text.size() && csv.flush();
+            written = csv.write(job.csv) == job.csv.size() && csv.flush();
             csv.close();
             written = written && csv.error() == QFileDevice::NoError;
         }
-        if (!written && failed.isEmpty())
-            failed = csv.fileName();
+        if (!written && job.failed.isEmpty())
+            job.failed = csv.fileName();
     }
-    if (!failed.isEmpty())
-        ShowExportFailure(failed);
-    else if (detail)
-        INFRA::NotifierManager::instance()->notify(tr("K4602_LbTitle"), QStringLiteral("%1: %2").arg(tr("K6485_Filepath"), folder),
-                                                    0, QStringLiteral("#"));
-}
-
-int LprRecordPage::ExportAllPictures(void*)
-{
-    if (m_state.pageCount == 0)
+    if (!job.allPictures || m_state.pageCount == 0)
         return 0;
     m_ctx.pictureSet()->number = m_ctx.result()->count;
     m_ctx.pictureSet()->first = 0;
@@ -777,13 +781,26 @@ int LprRecordPage::ExportAllPictures(void*)
     const int count = qMin(m_results->GetCount(), int(m_ctx.result()->count));
     m_ctx.HandOverPictures(m_results.Get(), 0, count);
     for (int i = 0; i < count; ++i)
-        if (!WritePicture(m_state.exportFolder, dynamic_cast<IVMSDataPTR*>(m_results->GetDataByIndex(i)), &m_state.exportFailed))
+        if (!WritePicture(job.folder, dynamic_cast<IVMSDataPTR*>(m_results->GetDataByIndex(i)), &m_state.exportFailed))
             break;
     return 0;
 }
 
-void LprRecordPage::OnExportPicturesReturned(int code)
+void LprRecordPage::OnExportReturned(int code)
 {
+    const ExportJob job = m_export;
+    m_export = ExportJob();
+    if (job.noFolder) {
+        ShowExportFailure(job.folder);
+        return;
+    }
+    if (!job.failed.isEmpty())
+        ShowExportFailure(job.failed);
+    else if (job.detail)
+        INFRA::NotifierManager::instance()->notify(tr("K4602_LbTitle"), QStringLiteral("%1: %2").arg(tr("K6485_Filepath"), job.folder),
+                                                    0, QStringLiteral("#"));
+    if (!job.allPictures)
+        return;
     if (code == 0) {
         if (!m_state.exportFailed.isEmpty())
             ShowExportFailure(m_state.exportFailed);

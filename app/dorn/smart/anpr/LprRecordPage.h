@@ -134,8 +134,10 @@ private:
     void OnExportItem(bool ticked, int position);
     void OnRowCheckChanged(const QModelIndex& index);
     void OnExportButton();
-    int ExportAllPictures(void*);
-    void OnExportPicturesReturned(int code);
+    // The export's files, on the page's worker: the folder, the ticked records' pictures, the
+    // list file, then (all records) the whole answer's pictures fetched and written.
+    int RunExport(void*);
+    void OnExportReturned(int code);
     void SetViewIcons(int mode);
     void ShowPictureFailure(int code);
     // A record's first picture into folder; false when the file could not be written (a record
@@ -144,6 +146,20 @@ private:
     void ShowExportFailure(const QString& file);
     template <class F>
     void RunBusy(int (LprRecordPage::*work)(void*), F done);
+
+    // What an export writes, made on the UI thread for the worker.
+    struct ExportJob
+    {
+        QString folder;
+        QList<KelRefPtr<IVMSDataPTR>> pictures; // the ticked records whose pictures go
+        bool allPictures = false;
+        bool detail = false;
+        QString csvPath;
+        QByteArray csv;
+        bool noFolder = false;
+        QString failed; // the first file of the ticked pictures or the list that failed
+    };
+    ExportJob m_export;
 
     PlateSearchContext m_ctx;
     PlateSearchCriteria m_criteria;
