@@ -352,13 +352,10 @@ int DecoderView::ProtocolOf(const QString& protocolName)
 
 void DecoderView::Post(unsigned decoderId, std::function<void()> work, std::function<void()> done)
 {
-    ++m_waiting;
     QPointer<DecoderView> self(this);
     DecoderRequests::Post(decoderId, std::move(work), this, [self, done] {
-        if (!self)
-            return;
-        --self->m_waiting;
-        done();
+        if (self)
+            done();
     });
 }
 

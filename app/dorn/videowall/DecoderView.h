@@ -90,8 +90,6 @@ public:
     // Asks the decoder for its window states, unless an earlier poll of this view still waits;
     // the answer is dropped when the view was asked for something since.
     void StartPoll();
-    // Requests of the view posted and not yet answered.
-    int RequestsWaiting() const { return m_waiting; }
     // What an apply of the wall found on a screen (the page's apply runs on the worker lane).
     void ShowApplied(int splitMode, const QVector<int>& bound);
     // Places the output (a channel of the decoder deviceId, its first one for channelId 0) once
@@ -161,6 +159,5 @@ private:
     // Counts the operator's requests on the view: a state read posted before the latest of them
     // is not shown.
     int m_round = 0;
-    int m_waiting = 0;
     bool m_polling = false;
 };
