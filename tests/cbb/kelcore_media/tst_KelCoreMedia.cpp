@@ -1340,6 +1340,56 @@ private slots:
         QVERIFY2(worst <= 8, qPrintable(QStringLiteral("%1 for %2").arg(QString::number(worstAt, 16), QString::number(expected, 16))));
     }
 
+    // Each block average is its block's rounded mean, for every block size and for rows whose
+    // averages are not a whole number of the processor's vectors; nothing is written past them.
+    void blockAveragesAreRoundedMeans_data()
+    {
+        QTest::addColumn<int>("k");
+        QTest::addColumn<bool>("halfHeight");
+        for (const int k : {1, 2, 4, 8})
+            QTest::newRow(qPrintable(QStringLiteral("%1 x %1").arg(k))) << k << false;
+        for (const int k : {2, 4, 8})
+            QTest::newRow(qPrintable(QStringLiteral("%1 x %2").arg(k).arg(k / 2))) << k << true;
+    }
+    void blockAveragesAreRoundedMeans()
+    {
+        QFETCH(int, k);
+        QFETCH(bool, halfHeight);
+        const int ky = halfHeight ? k / 2 : k;
+        uint32_t noise = 7;
+        for (const int dw : {1, 5, 31, 32, 33, 63, 64, 65, 100, 480}) {
+            const int dh = 3, stride = dw * k + 13, dstStride = dw + 40;
+            std::vector<uint8_t> src(size_t(stride) * dh * ky);
+            for (uint8_t& v : src) {
+                noise = noise * 1664525u + 1013904223u;
+                v = uint8_t(noise >> 24);
+            }
+            // Light and dark extremes too: the sums' widest values.
+            for (int x = 0; x < std::min(stride, 2 * k); ++x)
+                for (int r = 0; r < ky; ++r)
+                    src[size_t(r) * stride + x] = 255;
+            std::vector<uint8_t> dst(size_t(dstStride) * dh, 0xA5);
+            std::vector<uint16_t> sums(size_t(dw) * k);
+            if (halfHeight)
+                kelmedia::AverageHalfHeight(k, src.data(), stride, dst.data(), dstStride, dw, dh, sums.data());
+            else
+                kelmedia::AverageSquare(k, src.data(), stride, dst.data(), dstStride, dw, dh, sums.data());
+            for (int y = 0; y < dh; ++y) {
+                for (int o = 0; o < dw; ++o) {
+                    unsigned sum = 0;
+                    for (int r = 0; r < ky; ++r)
+                        for (int i = 0; i < k; ++i)
+                            sum += src[size_t(y * ky + r) * stride + o * k + i];
+                    const unsigned n = unsigned(k * ky);
+                    QVERIFY2(dst[size_t(y) * dstStride + o] == (sum + n / 2) / n,
+                             qPrintable(QStringLiteral("%1 wide, row %2, average %3").arg(dw).arg(y).arg(o)));
+                }
+                for (int o = dw; o < dstStride; ++o)
+                    QCOMPARE(dst[size_t(y) * dstStride + o], uint8_t(0xA5));
+            }
+        }
+    }
+
     // The averages a small cell's picture is made from, taken from the decoder's bands as it
     // writes each picture, are those of the whole picture it puts out: pictures put out in
     // another order than decoded, several slices a picture, deblocked or not, interlaced, a cell
