@@ -199,6 +199,14 @@ class TestFaceLibraryPage : public QObject
         return code;
     }
 
+    // Takes a picture file into the picture dialog and waits for the read: whether it was taken.
+    static bool Take(AddFaceWidget& dialog, const QString& path)
+    {
+        int taken = -1;
+        dialog.TakePictureFile(path, [&taken](bool ok) { taken = ok ? 1 : 0; });
+        return QTest::qWaitFor([&] { return taken >= 0; }, 20000) && taken == 1;
+    }
+
     static bool Open(FaceListWidget& page, const QString& list)
     {
         const QModelIndex row = ListRow(page, list);
@@ -665,8 +673,10 @@ private slots:
         FaceListWidget::SetPictureDialogRunner([&](AddFaceWidget& d) {
             AddFaceWidget::SetFileChooser([&](QWidget*) { return taken; });
             d.OnbtnSelectImgClicked();
+            QTest::qWaitFor([&] { return !d.Busy(); }, 20000);
             AddFaceWidget::SetFileChooser([&](QWidget*) { return refused; });
             d.OnbtnSelectImgClicked();
+            QTest::qWaitFor([&] { return !d.Busy(); }, 20000);
             AddFaceWidget::SetFileChooser(nullptr);
             if (INFRA::MessageBox::LastText() != QLatin1String("K8327_PictureNoMoreThan128KB") || d.PictureBytes().size() != 131072)
                 return false;
@@ -893,6 +903,61 @@ private slots:
         // The other pictures are still written.
         QVERIFY(QFile::exists(QDir(blocked.path()).filePath(QStringLiteral("Image/Ann Smith.jpg"))));
         QVERIFY(QFile::exists(QDir(blocked.path()).filePath(QStringLiteral("Image/Ann Smith_3.jpg"))));
+    }
+
+    // The picture dialog reads a chosen file on a worker: with the file a pipe nobody writes yet
+    // (a disk that does not give the bytes), the UI thread goes on and the dialog is busy with
+    // its OK off; once the bytes come the picture is taken.
+    void pictureFileWaitsOffTheUiThread()
+    {
+        QTemporaryDir dir;
+        const QByteArray jpeg = [&] {
+            QFile f(JpegFile(dir.path(), 3000, QStringLiteral("face.jpg")));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!jpeg.isEmpty());
+        const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // The writer: opens the pipe when told to, or (when the read holds the UI thread and the
+        // test cannot tell it) after a while, so that such a failure ends.
+        std::mutex lock;
+        std::condition_variable told;
+        bool go = false;
+        std::thread writer([&] {
+            {
+                std::unique_lock<std::mutex> l(lock);
+                told.wait_for(l, std::chrono::seconds(10), [&] { return go; });
+            }
+            QFile f(pipe);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(jpeg);
+        });
+        auto release = [&] {
+            {
+                std::lock_guard<std::mutex> l(lock);
+                go = true;
+            }
+            told.notify_all();
+            if (writer.joinable())
+                writer.join();
+        };
+        auto end = qScopeGuard(release);
+        AddFaceWidget dialog(nullptr, 1);
+        int taken = -1;
+        UiLatencyProbe probe;
+        probe.Start();
+        dialog.TakePictureFile(pipe, [&taken](bool ok) { taken = ok ? 1 : 0; });
+        QTRY_VERIFY_WITH_TIMEOUT(FaceWork::Running() > 0 || taken >= 0, 20000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(dialog.Busy());
+        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("btnOk"))->isEnabled());
+        QCOMPARE(taken, -1);
+        release();
+        QTRY_VERIFY_WITH_TIMEOUT(taken >= 0, 20000);
+        QCOMPARE(taken, 1);
+        QVERIFY(!dialog.Busy());
+        QCOMPARE(dialog.PictureBytes(), jpeg);
     }
 
     // The export button writes on the page's worker: with the list file a pipe nobody reads yet
@@ -1135,7 +1200,7 @@ private slots:
             dialog = std::make_unique<AddFaceWidget>(nullptr, 1);
             dialog->SetDeviceId(m_nvrId);
             dialog->SetFaceListId(0);
-            QVERIFY(dialog->TakePictureFile(picture));
+            QVERIFY(Take(*dialog, picture));
             dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Held Face"));
         } else if (change == "add smart face") {
             dialog = std::make_unique<AddFaceWidget>(nullptr, 0);

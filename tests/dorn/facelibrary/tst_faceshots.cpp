@@ -203,7 +203,10 @@ private slots:
         pictureFile.write(jpeg);
         pictureFile.close();
         AddFaceWidget pictureDialog(&page, 1);
-        QVERIFY(pictureDialog.TakePictureFile(pictureFile.fileName()));
+        int taken = -1;
+        pictureDialog.TakePictureFile(pictureFile.fileName(), [&taken](bool ok) { taken = ok ? 1 : 0; });
+        QTRY_VERIFY_WITH_TIMEOUT(taken >= 0, 20000);
+        QCOMPARE(taken, 1);
         pictureDialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Lukas Berg"));
         pictureDialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("North"));
         Shot(&pictureDialog, QStringLiteral("face-picture-dialog.png"));

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -233,22 +234,59 @@ void AddFaceWidget::ShowPicture(const QPixmap& picture)
     m_label->setPixmap(picture.scaled(m_label->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-bool AddFaceWidget::TakePictureFile(const QString& path)
+namespace {
+
+struct ReadPicture
 {
-    QFile file(path);
-    if (file.size() > MaxPictureBytes) {
-        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K8327_PictureNoMoreThan128KB"));
-        return false;
+    int code = -1; // 0 read, 1 too large, -1 unreadable
+    QByteArray bytes;
+    QImage image;
+};
+
+} // namespace
+
+void AddFaceWidget::TakePictureFile(const QString& path, std::function<void(bool)> then)
+{
+    if (m_waiting) {
+        if (then)
+            then(false);
+        return;
     }
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    QPixmap picture;
-    picture.loadFromData(bytes);
-    m_bytes = bytes;
-    m_picture = picture;
-    ShowPicture(m_picture);
-    return true;
+    SetWaiting(true);
+    FaceWork::Run<ReadPicture>(
+        this,
+        [path] {
+            ReadPicture r;
+            QFile file(path);
+            if (file.size() > MaxPictureBytes) {
+                r.code = 1;
+                return r;
+            }
+            if (!file.open(QIODevice::ReadOnly))
+                return r;
+            // At most one byte past the limit: a file that grew meanwhile is refused too.
+            r.bytes = file.read(MaxPictureBytes + 1);
+            if (r.bytes.size() > MaxPictureBytes) {
+                r.bytes.clear();
+                r.code = 1;
+                return r;
+            }
+            r.image = QImage::fromData(r.bytes);
+            r.code = 0;
+            return r;
+        },
+        [this, then](const ReadPicture& r) {
+            SetWaiting(false);
+            if (r.code == 1)
+                INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K8327_PictureNoMoreThan128KB"));
+            if (r.code == 0) {
+                m_bytes = r.bytes;
+                m_picture = QPixmap::fromImage(r.image);
+                ShowPicture(m_picture);
+            }
+            if (then)
+                then(r.code == 0);
+        });
 }
 
 void AddFaceWidget::OnbtnSelectImgClicked()

@@ -44,7 +44,8 @@ public:
     // Writes the form into a zero-filled record; its picture pointer points at the dialog's
     // bytes, valid while the dialog lives (mode 0's picture file is read when it is sent).
     void GetPicInfo(PIC_INFO* info);
-    // True while the device is asked to store the picture (the OK buttons are off meanwhile).
+    // True while the device is asked to store the picture or a picture file is read (the OK
+    // buttons are off meanwhile).
     bool Busy() const { return m_waiting; }
 
     int Mode() const { return m_mode; }
@@ -60,8 +61,9 @@ public slots:
     void OnbtnCancelClick();
     void OnbtnCancel2Click();
     void OnbtnSelectImgClicked();
-    // Takes a picture file as the chosen one (mode 1); false when it is refused or unreadable.
-    bool TakePictureFile(const QString& path);
+    // Takes a picture file as the chosen one (mode 1), read on a worker (the dialog is busy
+    // meanwhile); then gets false when it is refused (too large: told) or unreadable.
+    void TakePictureFile(const QString& path, std::function<void(bool)> then = {});
 
 signals:
     // The face lists of mode 0 are in the tree.
