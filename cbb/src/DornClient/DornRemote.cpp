@@ -241,6 +241,7 @@ void DornRemote::Read()
     const int pingEvery = std::max(30, m_heartbeatMs / 3);
     auto lastHeard = Clock::now();
     auto lastPing = Clock::now();
+    auto turn = Clock::now();
     qint64 ping = 0;
     for (;;) {
         QJsonObject message;
@@ -249,6 +250,17 @@ void DornRemote::Read()
         if (m_closing || got < 0)
             break;
         const auto now = Clock::now();
+        // A turn that took far longer than its wait for a message: this side was held (a
+        // stopped or starved process). Nothing was asked of the server meanwhile, and a server
+        // in this process was held with it: the silence counts from a fresh ping on.
+        const bool held = got == 0 && now - turn > std::chrono::milliseconds(2 * pingEvery);
+        if (held) {
+            qCInfo(lcDornLink) << "the connection's reader was held"
+                               << std::chrono::duration_cast<std::chrono::milliseconds>(now - turn).count()
+                               << "ms; the server gets a heartbeat from now";
+            lastHeard = now;
+            lastPing = now - std::chrono::milliseconds(pingEvery);
+        }
         if (got == 1) {
             lastHeard = now;
             if (message.contains(QStringLiteral("notice"))) {
@@ -297,6 +309,8 @@ void DornRemote::Read()
             if (!m_link.Send(QJsonObject{{QStringLiteral("ping"), double(++ping)}}))
                 break;
         }
+        // The next turn is measured from here: a ping that waits to be sent holds no turn.
+        turn = Clock::now();
     }
     MarkLost();
 }

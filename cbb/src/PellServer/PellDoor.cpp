@@ -287,6 +287,9 @@ void PellDoor::Run()
     using Clock = PellConnection::Clock;
     std::vector<pollfd> fds;
     std::vector<size_t> which;
+    // When the last wait came back: a turn far longer than its wait means the door itself was
+    // held (a stopped or starved process, a session slow to end), not that a peer was slow.
+    Clock::time_point lastBack = Clock::now();
     for (;;) {
         // What the workers finished.
         std::deque<std::pair<std::shared_ptr<PellConnection>, PellConnection::Step>> done;
@@ -355,7 +358,19 @@ void PellDoor::Run()
             }
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-        const int n = ::poll(fds.data(), nfds_t(fds.size()), int(std::max<qint64>(0, wait)) + 1);
+        const int waitMs = int(std::max<qint64>(0, wait)) + 1;
+        const int n = ::poll(fds.data(), nfds_t(fds.size()), waitMs);
+        const Clock::time_point back = Clock::now();
+        const auto held = back - lastBack - std::chrono::milliseconds(waitMs);
+        lastBack = back;
+        if (held > std::chrono::seconds(1)) {
+            // The time the door could not look counts against no peer's login time.
+            qCDebug(lcPell) << "the door was held"
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(held).count()
+                            << "ms; the logins in progress get that time again";
+            for (Pending& p : m_pending)
+                p.deadline += held;
+        }
         if (n < 0 && errno != EINTR)
             continue;
         if (fds[1].revents & POLLIN) {

@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -129,6 +131,17 @@ int Devices(DORN_HANDLE h)
 {
     auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     return DornBatchGetDev(h, list.Get());
+}
+
+// Stops this whole process for ms (every thread, the server's in it too), as a machine that is
+// suspended or far too busy does, and returns once it runs again.
+bool HoldThisProcess(int ms)
+{
+    QProcess stopper;
+    stopper.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("kill -STOP $0 && sleep $1 && kill -CONT $0"),
+                   QString::number(QCoreApplication::applicationPid()), QString::number(ms / 1000.0)});
+    return stopper.waitForFinished(60000) && stopper.exitStatus() == QProcess::NormalExit && stopper.exitCode() == 0;
 }
 
 
@@ -386,6 +399,51 @@ private slots:
         QCOMPARE(seen.Codes().count(lost), 1);
         DornAttachServer(a.h, nullptr);
         DornSetHeartbeat(5000);
+    }
+
+    // Time in which this process did not run is nobody's silence: a client held past its
+    // heartbeat keeps its connection, and a login begun before the server was held past its
+    // login time goes on.
+    void heldProcessKeepsItsConnections_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("session past its heartbeat") << true;
+        QTest::newRow("login past its login time") << false;
+    }
+    void heldProcessKeepsItsConnections()
+    {
+        QFETCH(bool, loggedIn);
+        QTemporaryDir settingsDir;
+        const QString settings = settingsDir.filePath(QStringLiteral("SightServer.ini"));
+        {
+            QSettings ini(settings, QSettings::IniFormat);
+            ini.setValue("Server/LoginTimeoutMs", 3000);
+        }
+        PellSetStoreSettings(settings.toLocal8Bit().constData());
+        Server s;
+        PellSetStoreSettings(nullptr);
+        QCOMPARE(s.started, 0);
+        // The session's case holds the client past its heartbeat (the product's, which a login
+        // under the sanitizers on a busy machine stays within); the login's case holds the door
+        // past its login time, under a heartbeat that outlasts the hold.
+        DornSetHeartbeat(loggedIn ? 5000 : 60000);
+        auto heartbeat = qScopeGuard([] { DornSetHeartbeat(5000); });
+        Client a(s, loggedIn);
+        QCOMPARE(a.rc, int(DornResult::Ok));
+        NoticeRecorder seen;
+        if (loggedIn)
+            QCOMPARE(DornAttachServer(a.h, &seen.holder), int(DornResult::Ok));
+        QVERIFY(HoldThisProcess(loggedIn ? 7000 : 5000));
+        if (!loggedIn) {
+            QCOMPARE(DornUserLogin(a.h, "admin", Password, nullptr), int(DornResult::Ok));
+            QCOMPARE(DornAttachServer(a.h, &seen.holder), int(DornResult::Ok));
+        }
+        auto detach = qScopeGuard([&] { DornAttachServer(a.h, nullptr); });
+        QCOMPARE(Devices(a.h), 0);
+        const unsigned lost = VMSNotice::Code(VMSCategory::System, VMSNotice::ConnectionLost);
+        QCOMPARE(seen.Codes().count(lost), 0);
+        std::list<PellDTOClient> rows;
+        QCOMPARE(PellOnlineClients(s.h, rows), 1);
     }
 
     void badFrameClosesThatConnectionOnly_data()
