@@ -652,14 +652,72 @@ private slots:
         });
         auto page = MakePage();
         page->on_btnDownTemplate_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K2355_SaveSuccessfully"));
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("PK-template"));
         page->on_btnDownTemplate_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K0645_SaveFailed"));
         FaceListWidget::SetSaveChooser(nullptr);
         FaceListWidget::SetProgramFolder(QString());
+    }
+
+    // The template is copied on the page's worker: with the program's template a pipe nobody
+    // writes yet (a disk that does not give the bytes), the UI thread goes on and the page is
+    // busy; once the pipe is opened the copy is saved (what a pipe's copy holds is the file
+    // system's affair: the regular template's bytes are checked above).
+    void templateWaitsOffTheUiThread()
+    {
+        QTemporaryDir program;
+        const QString pipe = program.filePath(QStringLiteral("Template.zip"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString target = m_dir.filePath(QStringLiteral("piped.zip"));
+        QFile::remove(target);
+        FaceListWidget::SetProgramFolder(program.path());
+        FaceListWidget::SetSaveChooser([&](QWidget*, const QString&) { return target; });
+        auto hooks = qScopeGuard([] {
+            FaceListWidget::SetSaveChooser(nullptr);
+            FaceListWidget::SetProgramFolder(QString());
+        });
+        // The writer: opens the pipe when told to, or (when the copy holds the UI thread and the
+        // test cannot tell it) after a while, so that such a failure ends.
+        std::mutex lock;
+        std::condition_variable told;
+        bool go = false;
+        std::thread writer([&] {
+            {
+                std::unique_lock<std::mutex> l(lock);
+                told.wait_for(l, std::chrono::seconds(10), [&] { return go; });
+            }
+            QFile f(pipe);
+            if (f.open(QIODevice::WriteOnly))
+                f.write("PK-piped");
+        });
+        auto release = [&] {
+            {
+                std::lock_guard<std::mutex> l(lock);
+                go = true;
+            }
+            told.notify_all();
+            if (writer.joinable())
+                writer.join();
+        };
+        auto end = qScopeGuard(release);
+        auto page = MakePage();
+        const QString before = INFRA::MessageBox::LastText();
+        UiLatencyProbe probe;
+        probe.Start();
+        page->on_btnDownTemplate_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(page->IsBusy() || INFRA::MessageBox::LastText() != before, 20000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(page->IsBusy());
+        release();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K2355_SaveSuccessfully"));
+        QVERIFY(QFile::exists(target));
     }
 
     // Mode 1 takes a picture of 131072 bytes and refuses one of 131073 (keeping the previous);

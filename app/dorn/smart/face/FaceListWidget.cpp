@@ -1034,13 +1034,23 @@ void FaceListWidget::on_btnDownTemplate_clicked()
     const QString folder = ProgramFolder().isEmpty() ? QCoreApplication::applicationDirPath() : ProgramFolder();
     const QString source = folder + QStringLiteral("/Template.zip");
     const QString target = Chooser()(this, QStringLiteral("Template.zip"));
-    if (target.isEmpty() || !QFile::exists(source))
+    if (target.isEmpty())
         return;
-    // QFile::copy never replaces a file: saving onto one counts as a failure.
-    if (QFile::copy(source, target))
-        INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K2355_SaveSuccessfully"));
-    else
-        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0645_SaveFailed"));
+    // The copy runs on the page's worker: a slow or stuck disk does not hold the UI thread.
+    // 1 copied, 0 failed, -1 no template to copy (nothing is told, as when none is chosen).
+    RunSerial(
+        [source, target] {
+            if (!QFile::exists(source))
+                return -1;
+            // QFile::copy never replaces a file: saving onto one counts as a failure.
+            return QFile::copy(source, target) ? 1 : 0;
+        },
+        [this](int rc) {
+            if (rc == 1)
+                INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K2355_SaveSuccessfully"));
+            else if (rc == 0)
+                INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0645_SaveFailed"));
+        });
 }
 
 void FaceListWidget::SetFolderChooser(FolderChooser chooser)
