@@ -516,6 +516,73 @@ private slots:
         QCOMPARE(chnRc, int(DornResult::NotFound));
     }
 
+    // Reads on several threads while another session's changes arrive: each read sees one
+    // whole state of the object, and once the last notice is in, every thread reads the last.
+    void readsOnManyThreadsWhileChangesArrive()
+    {
+        Server server;
+        QCOMPARE(server.started, 0);
+        Relay relay(server.Port());
+        Client reader(relay);
+        QCOMPARE(reader.rc, int(DornResult::Ok));
+        Client writer(relay);
+        QCOMPARE(writer.rc, int(DornResult::Ok));
+
+        auto dev = NewDevice(QStringLiteral("Round 0"), QStringLiteral("127.0.0.80"));
+        QCOMPARE(DornCreateData(writer.h, VMSCategory::Device, dev.Get()), int(DornResult::Ok));
+        const unsigned devId = dev->GetID();
+        QVERIFY(reader.notices.WaitFor(VMSNotice::Code(VMSCategory::Device, VMSNotice::Added), VMSType::Device, devId));
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> torn{0};
+        std::atomic<int> reads{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                while (!stop) {
+                    auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+                    if (DornGetDev(reader.h, devId, d.Get()) == DornResult::Ok &&
+                        !d->GetName().startsWith(QLatin1String("Round ")))
+                        ++torn;
+                    auto all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+                    DornBatchGetDev(reader.h, all.Get());
+                    auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+                    DornGetVideoChnList(reader.h, devId, channels.Get());
+                    ++reads;
+                }
+            });
+        }
+        constexpr int Rounds = 30;
+        for (int round = 1; round <= Rounds; ++round) {
+            dev->SetName(QStringLiteral("Round %1").arg(round));
+            QCOMPARE(DornUpdateDev(writer.h, dev.Get()), int(DornResult::Ok));
+            auto chn = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            chn->Add(NewChannel(devId, round, QStringLiteral("C %1").arg(round)).Get());
+            QCOMPARE(DornBatchAddChn(writer.h, chn.Get(), false), int(DornResult::Ok));
+        }
+        const QString last = QStringLiteral("Round %1").arg(Rounds);
+        QVERIFY(reader.notices.WaitFor(VMSNotice::Code(VMSCategory::Device, VMSNotice::Changed), VMSType::Device, devId,
+                                       [&](const IVMSData* d) {
+                                           return static_cast<const IVMSDataDEV*>(d)->GetName() == last;
+                                       }));
+        // The last channel's notice follows the last rename: wait for it as well.
+        QVERIFY(DornTest::WaitIdle(writer.h, WaitMs));
+        QVERIFY(DornTest::WaitIdle(reader.h, WaitMs));
+        stop = true;
+        for (std::thread& t : threads)
+            t.join();
+        QVERIFY(reads > 0);
+        QCOMPARE(torn.load(), 0);
+        relay.SetFrozen(true);
+        const DeviceReads now = ReadDevice(reader.h, devId);
+        auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        const int count = DornGetVideoChnList(reader.h, devId, channels.Get());
+        relay.SetFrozen(false);
+        QCOMPARE(now.single, last);
+        QCOMPARE(now.all, last);
+        QCOMPARE(count, Rounds);
+    }
+
     // Groups are read from what is kept too, their items filled from the kept devices and
     // channels as the server fills them; another session's new group arrives with its notice.
     void groupReadsAnswerFromKeptObjects()
