@@ -10,7 +10,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 // A 10 ms timer on the calling thread; Worst() is the largest lateness of a tick since Start().
 class UiLatencyProbe
@@ -51,6 +54,43 @@ private:
     qint64 m_last = 0;
     qint64 m_worst = 0;
     std::function<bool()> m_while;
+};
+
+// The worst lateness of a 10 ms sleep on a thread of its own between Start and Stop: how long
+// the process was kept from running at all (a machine loaded past its cores, the sanitizer's
+// memory work), which no page's thread causes.
+class ProcessLateness
+{
+public:
+    ~ProcessLateness() { Stop(); }
+    void Start()
+    {
+        m_worst = 0;
+        m_run = true;
+        m_thread = std::thread([this] {
+            QElapsedTimer clock;
+            clock.start();
+            qint64 last = 0;
+            while (m_run) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                const qint64 now = clock.elapsed();
+                m_worst = qMax<qint64>(m_worst, now - last - 10);
+                last = now;
+            }
+        });
+    }
+    qint64 Stop()
+    {
+        m_run = false;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_worst;
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_run{false};
+    std::atomic<qint64> m_worst{0};
 };
 
 // A listener on 127.0.0.1 (port chosen by the system) whose connections are taken and never

@@ -4,6 +4,7 @@
 #include "devices/devlist/DeviceListFile.h"
 #include "devices/devlist/DeviceListPorter.h"
 #include "support/ManyDevicesList.h"
+#include "support/UiLatency.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelCrypto.h>
@@ -169,43 +170,6 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_worst = 0;
-};
-
-// The worst lateness of a 10 ms sleep on a thread of its own between Start and Stop: how long
-// the process was kept from running at all (a machine loaded past its cores, the sanitizer's
-// memory work), which no page's thread causes.
-class ProcessLateness
-{
-public:
-    ~ProcessLateness() { Stop(); }
-    void Start()
-    {
-        m_worst = 0;
-        m_run = true;
-        m_thread = std::thread([this] {
-            QElapsedTimer clock;
-            clock.start();
-            qint64 last = 0;
-            while (m_run) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                const qint64 now = clock.elapsed();
-                m_worst = qMax<qint64>(m_worst, now - last - 10);
-                last = now;
-            }
-        });
-    }
-    qint64 Stop()
-    {
-        m_run = false;
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_worst;
-    }
-
-private:
-    std::thread m_thread;
-    std::atomic<bool> m_run{false};
-    std::atomic<qint64> m_worst{0};
 };
 
 // Opens the writing end of a FIFO when a reader still waits in its open after a while, so that

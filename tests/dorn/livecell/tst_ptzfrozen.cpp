@@ -181,12 +181,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(cell->Ctrl()->RunningPtzCommand(), -1, 30000);
         QCOMPARE(Pending(), 0);
         UiLatencyProbe probe;
+        // The stop and the close run on the UI thread at once (they wait for no device); what
+        // a machine loaded past its cores holds the whole process meanwhile is not theirs.
+        ProcessLateness process;
+        process.Start();
         probe.Start();
         QCOMPARE(cell->Ctrl()->StopPtzMove(), 0);
         cell->StatusBar()->CloseButton()->click();
         QCOMPARE(Pending(), 0);
         const qint64 held = probe.Stop();
-        QVERIFY2(held < MaxGapMs, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(held)));
+        const qint64 machine = process.Stop();
+        QVERIFY2(held < MaxGapMs + machine,
+                 qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(held).arg(machine)));
     }
 
     // A stop replaces the moves of its channel still waiting: after a burst of presses on a
