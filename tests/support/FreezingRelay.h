@@ -24,6 +24,8 @@ public:
     }
     bool Listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
     int Port() const { return m_server.serverPort(); }
+    // Connections taken so far (frozen or not).
+    int Connections() const { return m_connections; }
     void SetFrozen(bool frozen)
     {
         m_frozen = frozen;
@@ -43,6 +45,7 @@ private:
 
     void Pair(QTcpSocket* client)
     {
+        ++m_connections;
         auto* device = new QTcpSocket(this);
         client->setParent(this);
         m_links.append(Link{client, device});
@@ -80,6 +83,7 @@ private:
     QTcpServer m_server;
     int m_devicePort;
     bool m_frozen = false;
+    int m_connections = 0;
     QVector<Link> m_links;
 };
 

@@ -1,4 +1,5 @@
 #include "PreviewMenuCtrl.h"
+#include "AsyncTaskManager.h"
 
 #include "MediaHelper.h"
 #include "PreviewActionCtrl.h"
@@ -197,7 +198,7 @@ void PreviewMenuCtrl::OnStreamType(int choice)
         if (n != s.liveStream) {
             // A move started on one stream must not run on into the other.
             ctrl->StopPtzMove();
-            ctrl->SwitchStream(n);
+            SwitchStreamSoon(n);
         }
         s.stream = 0;
         return;
@@ -206,9 +207,24 @@ void PreviewMenuCtrl::OnStreamType(int choice)
         return;
     if (choice != s.liveStream) {
         ctrl->StopPtzMove();
-        ctrl->SwitchStream(choice);
+        SwitchStreamSoon(choice);
     }
     s.stream = choice;
+}
+
+void PreviewMenuCtrl::SwitchStreamSoon(int stream)
+{
+    // The switch opens the other stream at the device: a task of the controller, the last
+    // choice winning over one not yet done.
+    PreviewActionCtrl* c = ctrl;
+    const QString name = SwitchTaskName(c);
+    AsyncTaskManager::Instance()->Cancel(name);
+    c->RunTask(name, [c, stream] { return QVariant(c->SwitchStream(stream)); });
+}
+
+QString PreviewMenuCtrl::SwitchTaskName(const PreviewActionCtrl* ctrl)
+{
+    return QStringLiteral("OnMenuSwitchStream-%1").arg(quintptr(ctrl), 0, 16);
 }
 
 void PreviewMenuCtrl::OnLocalRecord()

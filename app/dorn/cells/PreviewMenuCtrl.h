@@ -23,7 +23,9 @@ public:
     void UpdateTexts() override;
 
     void OnInstantPlay(int index);
+    // The stream switch runs as a task of the controller (SwitchTaskName), never on the UI thread.
     void OnStreamType(int choice);
+    static QString SwitchTaskName(const PreviewActionCtrl* ctrl);
     void OnLocalRecord();
     void OnAlarmOutput();
 
@@ -34,6 +36,7 @@ public:
     QAction* StreamAction(int i) const { return i >= 0 && i <= 3 ? streams[i] : nullptr; }
 
 private:
+    void SwitchStreamSoon(int stream);
     void Populate(bool working);
     QAction* Make(const QString& text, const char* name);
 

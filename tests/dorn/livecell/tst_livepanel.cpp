@@ -686,6 +686,8 @@ void TestLivePanel::automaticStreamFromMenu()
     menu->Attach(cell->Ctrl(), panel.GetPanelMenu(), true);
     menu->StreamAction(0)->trigger();
     QCOMPARE(cell->Ctrl()->LiveState().stream, 0);
+    // The switch runs as a task of the cell's controller.
+    QTRY_VERIFY_WITH_TIMEOUT(!AsyncTaskManager::Instance()->Contains(PreviewMenuCtrl::SwitchTaskName(cell->Ctrl())), 30000);
     QCOMPARE(cell->Ctrl()->LiveState().streamKind, 1);
     FrameStamp::Stamp s;
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s, MainWidth, MainHeight) && !s.sub && s.channel == 3, 30000);
@@ -694,6 +696,7 @@ void TestLivePanel::automaticStreamFromMenu()
     // The third stream when the player runs it already: nothing switches, the choice is kept.
     menu->StreamAction(1)->trigger();
     QCOMPARE(cell->Ctrl()->LiveState().stream, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!AsyncTaskManager::Instance()->Contains(PreviewMenuCtrl::SwitchTaskName(cell->Ctrl())), 30000);
     QCOMPARE(cell->Ctrl()->LiveState().streamKind, 1);
 }
 

@@ -1,11 +1,14 @@
 // Mouse PTZ in a live cell whose device stopped answering (a stopped device process): the UI
 // thread goes on painting while the move and its stops wait for the device, and a move the
-// device never answered no longer counts as running, so closing the cell asks nothing more.
+// device never answered no longer counts as running, so closing the cell asks nothing more; a
+// stream switch from the cell's menu waits for the device on a task, not on the UI thread.
 
 #include "CellDataAccess.h"
 #include "PreviewActionCtrl.h"
 #include "PreviewCell.h"
 #include "PreviewCellPanel.h"
+#include "PreviewMenuCtrl.h"
+#include "AsyncTaskManager.h"
 #include "PreviewStatusBar.h"
 #include "PtzCommandQueue.h"
 #include "core/CVMSApplication.h"
@@ -193,6 +196,46 @@ private slots:
         const qint64 machine = process.Stop();
         QVERIFY2(held < MaxGapMs + machine,
                  qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(held).arg(machine)));
+    }
+
+    // The stream chosen in the cell's menu opens at the device on a task of the cell's
+    // controller: while the device is silent the UI thread goes on; once it answers, the cell
+    // plays the chosen stream.
+    void menuStreamSwitchWaitsOffTheUiThread()
+    {
+        // The channel's streams through the relay too, so that the switch meets the silence.
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QVERIFY(DornGetVideoChnList(m_store->h, m_devId, list.Get()) >= 1);
+        auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(0));
+        QStringList urls = chn->GetStreamURLs();
+        for (QString& u : urls)
+            u.replace(QStringLiteral(":%1/").arg(m_cam.port), QStringLiteral(":%1/").arg(m_relay->Port()));
+        QVERIFY2(urls != chn->GetStreamURLs(), qPrintable(urls.join(QLatin1Char(' '))));
+        chn->SetStreamURLs(urls);
+        QCOMPARE(DornBatchUpdateChn(m_store->h, list.Get()), 0);
+        QTRY_VERIFY(KelRefPtr<IVMSDataCHN>::Adopt(CellData::Lookup<IVMSDataCHN>(VMSType::Channel, m_chnId))
+                        ->GetStreamURL(1)
+                        .contains(QString::number(m_relay->Port())));
+        PreviewCellPanel panel;
+        PreviewCell* cell = OpenCell(panel);
+        QVERIFY(cell);
+        QVERIFY(cell->Ctrl()->LiveState().liveStream != 2);
+        PreviewMenuCtrl* menu = PreviewCellPanel::SharedMenuCtrl();
+        QVERIFY(menu);
+        menu->Attach(cell->Ctrl(), panel.GetPanelMenu(), true);
+        const int connections = m_relay->Connections();
+        m_relay->SetFrozen(true);
+        UiLatencyProbe probe;
+        probe.Start();
+        menu->OnStreamType(2);
+        // The switch has reached the silent device.
+        QTRY_VERIFY_WITH_TIMEOUT(m_relay->Connections() > connections, 30000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < MaxGapMs, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        QVERIFY(AsyncTaskManager::Instance()->Contains(PreviewMenuCtrl::SwitchTaskName(cell->Ctrl())));
+        m_relay->SetFrozen(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!AsyncTaskManager::Instance()->Contains(PreviewMenuCtrl::SwitchTaskName(cell->Ctrl())), 30000);
+        QCOMPARE(cell->Ctrl()->LiveState().liveStream, 2);
     }
 
     // A stop replaces the moves of its channel still waiting: after a burst of presses on a
