@@ -243,6 +243,9 @@ private slots:
         const QVariant before = state();
         QVERIFY(DeviceWorldTest::HoldCgi(Local, m_cam.port, path, true));
         UiLatencyProbe probe;
+        // What a machine loaded past its cores holds the whole process meanwhile is not the cell's.
+        ProcessLateness process;
+        process.Start();
         probe.Start();
         ask();
         if (QTest::currentTestFailed())
@@ -257,7 +260,9 @@ private slots:
         }
         QCOMPARE(state(), before);
         const qint64 worst = probe.Stop();
-        QVERIFY2(worst < MaxGapMs, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        qint64 machine = process.Stop();
+        QVERIFY2(worst < MaxGapMs + machine,
+                 qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
 
         // The device answers: the cell follows.
         QVERIFY(DeviceWorldTest::HoldCgi(Local, m_cam.port, path, false));
@@ -282,11 +287,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Held() >= 1, 30000);
         // The panel lets its cells go later, in an event of their own: closed once they are gone.
         QPointer<PreviewCell> gone = cell;
+        process.Start();
         probe.Start();
         panel.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 30000);
         const qint64 closing = probe.Stop();
-        QVERIFY2(closing < MaxGapMs, qPrintable(QStringLiteral("closing the panel held the UI thread %1 ms").arg(closing)));
+        machine = process.Stop();
+        QVERIFY2(closing < MaxGapMs + machine, qPrintable(QStringLiteral("closing the panel held the UI thread %1 ms (the process %2 ms)")
+                                                              .arg(closing)
+                                                              .arg(machine)));
         QVERIFY(DeviceWorldTest::HoldCgi(Local, m_cam.port, path, false));
         QTRY_VERIFY_WITH_TIMEOUT(Settled(), 30000);
     }

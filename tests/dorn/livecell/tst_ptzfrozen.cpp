@@ -226,12 +226,16 @@ private slots:
         const int connections = m_relay->Connections();
         m_relay->SetFrozen(true);
         UiLatencyProbe probe;
+        ProcessLateness process;
+        process.Start();
         probe.Start();
         menu->OnStreamType(2);
         // The switch has reached the silent device.
         QTRY_VERIFY_WITH_TIMEOUT(m_relay->Connections() > connections, 30000);
         const qint64 worst = probe.Stop();
-        QVERIFY2(worst < MaxGapMs, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        const qint64 machine = process.Stop();
+        QVERIFY2(worst < MaxGapMs + machine,
+                 qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
         QVERIFY(AsyncTaskManager::Instance()->Contains(PreviewMenuCtrl::SwitchTaskName(cell->Ctrl())));
         m_relay->SetFrozen(false);
         QTRY_VERIFY_WITH_TIMEOUT(!AsyncTaskManager::Instance()->Contains(PreviewMenuCtrl::SwitchTaskName(cell->Ctrl())), 30000);

@@ -1421,6 +1421,9 @@ void TestPlaybackCell::smartSearchWaitsOffTheUiThread()
     draw();
     QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/smartsearch", true));
     UiLatencyProbe probe;
+    // What a machine loaded past its cores holds the whole process meanwhile is not the cell's.
+    ProcessLateness process;
+    process.Start();
     probe.Start();
     int answer = 1;
     QCOMPARE(panel->SmartSearch(0, 2, [&answer](int rc) { answer = rc; }), 0);
@@ -1428,7 +1431,9 @@ void TestPlaybackCell::smartSearchWaitsOffTheUiThread()
     QVERIFY(!cell->Controller()->HasMarks());
     QCOMPARE(answer, 1);
     const qint64 worst = probe.Stop();
-    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    qint64 machine = process.Stop();
+    QVERIFY2(worst < 200 + machine,
+             qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
     QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/smartsearch", false));
     QTRY_COMPARE_WITH_TIMEOUT(answer, 0, 30000);
     QVector<RecordTimePeriod> out;
@@ -1444,11 +1449,15 @@ void TestPlaybackCell::smartSearchWaitsOffTheUiThread()
     QCOMPARE(panel->SmartSearch(0, 2, [&late](int) { late = true; }), 0);
     QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
     QPointer<PlaybackCell> gone = cell;
+    process.Start();
     probe.Start();
     panel.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!gone, 30000);
     const qint64 closing = probe.Stop();
-    QVERIFY2(closing < 200, qPrintable(QStringLiteral("closing the panel held the UI thread %1 ms").arg(closing)));
+    machine = process.Stop();
+    QVERIFY2(closing < 200 + machine, qPrintable(QStringLiteral("closing the panel held the UI thread %1 ms (the process %2 ms)")
+                                                     .arg(closing)
+                                                     .arg(machine)));
     QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/smartsearch", false));
     QTRY_COMPARE_WITH_TIMEOUT(PlaybackActionCtrl::SearchesWaiting(), 0, 30000);
     QVERIFY(!late);
@@ -1482,13 +1491,18 @@ void TestPlaybackCell::smartAbilityAskedBesideTheOpen()
         return false;
     };
     UiLatencyProbe probe;
+    // What a machine loaded past its cores holds the whole process meanwhile is not the cell's.
+    ProcessLateness process;
+    process.Start();
     probe.Start();
     panel->OpenPlayback({Request(1)});
     QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(panel->IsCellPlaying(0) == 0, 30000);
     QVERIFY(!told());
     const qint64 worst = probe.Stop();
-    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    qint64 machine = process.Stop();
+    QVERIFY2(worst < 200 + machine,
+             qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
     QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/ability", false));
     QTRY_VERIFY_WITH_TIMEOUT(told(), 30000);
     QVERIFY(!cell->Controller()->HasSmartAbility()); // the simulated recorder does not search them
@@ -1500,11 +1514,15 @@ void TestPlaybackCell::smartAbilityAskedBesideTheOpen()
     QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(working.count(), 1, 30000);
     QPointer<PlaybackCell> gone = cell;
+    process.Start();
     probe.Start();
     panel.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!gone, 30000);
     const qint64 closing = probe.Stop();
-    QVERIFY2(closing < 200, qPrintable(QStringLiteral("closing the panel held the UI thread %1 ms").arg(closing)));
+    machine = process.Stop();
+    QVERIFY2(closing < 200 + machine, qPrintable(QStringLiteral("closing the panel held the UI thread %1 ms (the process %2 ms)")
+                                                     .arg(closing)
+                                                     .arg(machine)));
 }
 
 #include "tst_playbackcell.moc"

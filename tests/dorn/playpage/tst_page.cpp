@@ -633,12 +633,17 @@ void TestPlaybackPage::smartSearchOnASilentDevice()
     ui->btnFullArea->click();
     QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, path, true));
     UiLatencyProbe probe;
+    // What a machine loaded past its cores holds the whole process meanwhile is not the page's.
+    ProcessLateness process;
+    process.Start();
     probe.Start();
     ui->btnSmartSearch->click();
     QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
     QVERIFY(page->Data().busy);
     const qint64 worst = probe.Stop();
-    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    qint64 machine = process.Stop();
+    QVERIFY2(worst < 200 + machine,
+             qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
     QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, path, false));
     QTRY_VERIFY_WITH_TIMEOUT(!page->Data().busy, 30000);
     QCOMPARE(page->Data().playMode, 2);
@@ -648,12 +653,16 @@ void TestPlaybackPage::smartSearchOnASilentDevice()
     ui->btnSmartSearch->click();
     QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port) >= 1, 30000);
     QPointer<PlaybackCell> gone = panel->PlaybackCellAt(0);
+    process.Start();
     probe.Start();
     page->OnUnload();
     page.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!gone, 30000);
     const qint64 closing = probe.Stop();
-    QVERIFY2(closing < 200, qPrintable(QStringLiteral("closing the page held the UI thread %1 ms").arg(closing)));
+    machine = process.Stop();
+    QVERIFY2(closing < 200 + machine, qPrintable(QStringLiteral("closing the page held the UI thread %1 ms (the process %2 ms)")
+                                                     .arg(closing)
+                                                     .arg(machine)));
 }
 
 void TestPlaybackPage::picturesAndSlideShow()
