@@ -15,7 +15,8 @@ const QVector<int>& DornReplica::Types()
                                     VMSType::IpsChannel,   VMSType::Group,       VMSType::RecordChannel,
                                     VMSType::PreviewData,  VMSType::View,        VMSType::Layout,
                                     VMSType::PreviewScreen, VMSType::Map,        VMSType::MapBinder,
-                                    VMSType::CruiseTask,   VMSType::CruiseSchedule};
+                                    VMSType::CruiseTask,   VMSType::CruiseSchedule,
+                                    VMSType::VirtualCruiseTask};
     return types;
 }
 

@@ -9,6 +9,7 @@
 #include <KelBase/IKelCallback.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataTypes.h>
 
 #include <QElapsedTimer>
@@ -375,6 +376,11 @@ private slots:
             channels->Add(NewChannel(devId, 2, QStringLiteral("Gate 2")).Get());
             QCOMPARE(DornBatchAddChn(writer.h, channels.Get(), false), int(DornResult::Ok));
             chnId = channels->GetDataByIndex(1)->GetID();
+            // A live page's tour of the account (its objects relate to the account).
+            auto tour = KelRefPtr<IVMSVirtualCruiseTask>::Adopt(IVMSVirtualCruiseTask::CreateObject());
+            tour->SetName(QStringLiteral("Tour"));
+            tour->SetUser(1);
+            QCOMPARE(DornCreateData(writer.h, VMSCategory::Cruise, tour.Get()), int(DornResult::Ok));
         }
         // A session that logs in to a store that holds them: the server falls silent as soon as
         // the login returned.
@@ -396,6 +402,12 @@ private slots:
         const int ownedCount = DornQueryDataByObj(h, VMSType::Channel, owned.Get(), VMSType::Device, devId, false);
         auto keyed = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         const int keyedCount = DornQueryDataByKey(h, VMSType::Device, keyed.Get(), DornKey::Ip, " 127.0.0.10 ", false);
+        auto tours = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        const int tourCount =
+            DornQueryDataByObj(h, VMSType::VirtualCruiseTask, tours.Get(), VMSType::User, VMSQueryKey{1, false});
+        auto otherTours = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        const int otherCount =
+            DornQueryDataByObj(h, VMSType::VirtualCruiseTask, otherTours.Get(), VMSType::User, VMSQueryKey{2, false});
         auto missing = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h, VMSType::Device, devId + 1000));
         const qint64 ms = timer.elapsed();
         auto indexed = KelRefPtr<IVMSDataCHN>::Adopt(byIndex);
@@ -415,6 +427,8 @@ private slots:
         QVERIFY(indexed);
         QCOMPARE(indexed->GetID(), chnId);
         QCOMPARE(keyedCount, 1);
+        QCOMPARE(tourCount, 1);
+        QCOMPARE(otherCount, 0);
         QVERIFY(!missing);
         // No read went to the connection (reported in builds with the GUI-thread check).
         QCOMPARE(TakeReports(), QStringList());
