@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -153,4 +154,16 @@ QString SoakControl::Command(const QString& line)
         in.append(buf, int(n));
     }
     return QString::fromUtf8(in.left(in.indexOf('\n')));
+}
+
+bool SoakControl::Streams(int* main, int* sub, int* pipelines)
+{
+    static const QRegularExpression answer(QStringLiteral("^ok (\\d+) main (\\d+) sub \\d+ recorded (\\d+) pipelines"));
+    const QRegularExpressionMatch m = answer.match(Command(QStringLiteral("streams")));
+    if (!m.hasMatch())
+        return false;
+    *main = m.captured(1).toInt();
+    *sub = m.captured(2).toInt();
+    *pipelines = m.captured(3).toInt();
+    return true;
 }

@@ -35,6 +35,9 @@ public:
     SoakControl& operator=(const SoakControl&) = delete;
     // The answer's first line, empty when the simulator did not answer.
     QString Command(const QString& line);
+    // The live main and sub streams the simulator sends and the pipelines it holds; false when
+    // it did not answer.
+    bool Streams(int* main, int* sub, int* pipelines);
 
 private:
     bool Connect();

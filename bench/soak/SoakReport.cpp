@@ -89,6 +89,19 @@ SoakFindings Assess(const SoakSite& site, const SoakPlan& plan, int threadSlack,
             if (b.fds > a.fds + fdSlack)
                 f.levels << QStringLiteral("%1 descriptors %2 -> %3").arg(it.key()).arg(a.fds).arg(b.fds);
         }
+        // The cells play the streams they played at the start: none moved to the main stream
+        // (a small cell on the automatic stream takes the sub stream) and none is sent twice. A
+        // cell still opening at the end only lowers the count.
+        if (first.streamsMain >= 0 && last.streamsMain >= 0) {
+            if (last.streamsMain > first.streamsMain)
+                f.levels << QStringLiteral("DeviceSimulator main streams %1 -> %2").arg(first.streamsMain).arg(last.streamsMain);
+            if (last.streamsMain + last.streamsSub > first.streamsMain + first.streamsSub)
+                f.levels << QStringLiteral("DeviceSimulator live streams %1 -> %2")
+                                .arg(first.streamsMain + first.streamsSub)
+                                .arg(last.streamsMain + last.streamsSub);
+        } else {
+            f.levels << QStringLiteral("DeviceSimulator's streams not read");
+        }
     }
     // Memory: the last whole period against minute 10, for runs long enough to tell.
     const int at10 = 600 / plan.sampleSeconds, end = plan.seconds / plan.sampleSeconds;
@@ -128,7 +141,7 @@ bool WriteCsv(const SoakSite& site, const QString& file, QString* error)
     for (const QString& n : names)
         s << ',' << n << "_rss_kb," << n << "_threads," << n << "_fds," << n << "_cpu_s";
     s << ",ui_gap_ms,load,cells_playing,drops_ended,drops_back,back_ms_max,sent,stored,server,shown,shown_second,"
-         "recorder_files,recorder_bytes\n";
+         "recorder_files,recorder_bytes,sim_main_streams,sim_sub_streams,sim_pipelines\n";
     for (const SoakRow& r : site.Rows()) {
         s << r.index << ',' << QString::number(r.atSeconds, 'f', 1);
         for (const QString& n : names) {
@@ -137,7 +150,8 @@ bool WriteCsv(const SoakSite& site, const QString& file, QString* error)
         }
         s << ',' << QString::number(r.uiGapMs, 'f', 2) << ',' << QString::number(r.load, 'f', 1) << ',' << r.cellsPlaying << ',' << r.dropsEnded << ',' << r.dropsBack
           << ',' << QString::number(r.backMsMax, 'f', 0) << ',' << r.sent << ',' << r.stored << ',' << r.server << ','
-          << r.shown << ',' << r.shownSecond << ',' << r.recorderFiles << ',' << r.recorderBytes << '\n';
+          << r.shown << ',' << r.shownSecond << ',' << r.recorderFiles << ',' << r.recorderBytes << ',' << r.streamsMain << ','
+          << r.streamsSub << ',' << r.pipelines << '\n';
     }
     s.flush();
     if (out.error() != QFile::NoError) {
@@ -224,7 +238,8 @@ QString RowLine(const SoakRow& r)
                         .arg(it.value().rssKb / 1024.0, 0, 'f', 0)
                         .arg(it.value().threads)
                         .arg(it.value().fds);
-    return QStringLiteral("[%1 s] load %12, gap %2 ms, cells %3, drops back %4/%5, events sent %6 stored %7 server %8 shown %9/%10; %11")
+    return QStringLiteral("[%1 s] load %12, gap %2 ms, cells %3, drops back %4/%5, events sent %6 stored %7 server %8 shown %9/%10; "
+                          "simulator streams %13 main %14 sub; %11")
         .arg(r.atSeconds, 0, 'f', 0)
         .arg(r.uiGapMs, 0, 'f', 1)
         .arg(r.cellsPlaying)
@@ -236,7 +251,9 @@ QString RowLine(const SoakRow& r)
         .arg(r.shown)
         .arg(r.shownSecond)
         .arg(programs.join(QStringLiteral(", ")))
-        .arg(r.load, 0, 'f', 1);
+        .arg(r.load, 0, 'f', 1)
+        .arg(r.streamsMain)
+        .arg(r.streamsSub);
 }
 
 } // namespace SoakReport

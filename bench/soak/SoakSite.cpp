@@ -800,9 +800,12 @@ struct SoakSite::Impl
                 q->m_rows.last() = row;
             emit q->RowReady(row);
         });
-        sampling->setFuture(QtConcurrent::run(&pool, [row, pids, eventsDb, serverDb, recorder]() {
+        SoakControl* sim = control.get();
+        sampling->setFuture(QtConcurrent::run(&pool, [row, pids, eventsDb, serverDb, recorder, sim]() {
             Sampled out;
             out.row = row;
+            if (sim && !sim->Streams(&out.row.streamsMain, &out.row.streamsSub, &out.row.pipelines))
+                out.row.streamsMain = out.row.streamsSub = out.row.pipelines = -1;
             for (auto it = pids.cbegin(); it != pids.cend(); ++it)
                 out.row.programs.insert(it.key(), SoakProbe::Sample(it.value()));
             out.storedRead = SoakProbe::CountEvents(eventsDb, &out.stored);

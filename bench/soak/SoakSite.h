@@ -55,6 +55,9 @@ struct SoakRow
     qint64 sent = 0, stored = 0, server = 0, shown = 0, shownSecond = 0;
     int recorderFiles = 0;
     qint64 recorderBytes = 0;
+    // What the simulator sends now: live main and sub streams, and the stream pipelines it holds
+    // (-1: not read).
+    int streamsMain = -1, streamsSub = -1, pipelines = -1;
 };
 
 struct SoakDrop
