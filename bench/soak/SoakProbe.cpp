@@ -1,6 +1,11 @@
 #include "SoakProbe.h"
 #include "SoakSite.h"
 
+#include <KelBase/CKelTime.h>
+#include <KelFSBase/KelFSBase.h>
+#include <PellRecord/PellRecord.h>
+
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -18,6 +23,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace SoakProbe {
@@ -97,6 +103,51 @@ void CountFiles(const QString& folder, int* files, qint64* bytes)
 }
 
 } // namespace SoakProbe
+
+SoakProbe::Recordings SoakProbe::CountRecordings(const QByteArray& url, const QVector<RecordedChannel>& channels, qint64 fromMs,
+                                                 qint64 gapMs)
+{
+    Recordings out;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const RecordedChannel& c : channels) {
+        IKelFSSearchParam param(1);
+        param.AddCUID(c.cuid.toUtf8().constData());
+        param.SetStreamType(1);
+        CKelTime s, e;
+        s.SetTimeMS(fromMs);
+        e.SetTimeMS(now + 60000);
+        param.SetTimeS(s);
+        param.SetTimeE(e);
+        CKelFileDescList files;
+        if (PellRecSearchFiles(url.constData(), &param, &files, nullptr, 10000) != 0 || files.IsEmpty())
+            continue;
+        ++out.channels;
+        QVector<QPair<qint64, qint64>> spans;
+        for (int i = 0; i < files.GetCount(); ++i) {
+            const CKelFileDesc* f = files.GetAt(i);
+            spans.append({f->GetTimeS().GetTimeMS(), f->GetTimeE().GetTimeMS()});
+            out.bytes += qint64(f->GetLength());
+        }
+        out.files += spans.size();
+        std::sort(spans.begin(), spans.end());
+        // A file that starts before the run's first second counts from there.
+        qint64 covered = qMax(spans.first().second, fromMs);
+        for (int i = 1; i < spans.size(); ++i) {
+            const qint64 from = covered, to = spans[i].first;
+            covered = qMax(covered, spans[i].second);
+            if (to - from <= gapMs)
+                continue;
+            bool explained = false;
+            for (const auto& a : c.away)
+                explained = explained || (from < a.second && to > a.first);
+            if (!explained) {
+                ++out.gaps;
+                out.gapSeconds += double(to - from) / 1000.0;
+            }
+        }
+    }
+    return out;
+}
 
 SoakControl::~SoakControl()
 {

@@ -4,6 +4,8 @@
 // block; none runs on the UI thread.
 
 #include <QHash>
+#include <QPair>
+#include <QVector>
 #include <QString>
 
 #include <mutex>
@@ -21,6 +23,22 @@ bool CountEvents(const QString& file, QHash<QString, qint64>* out);
 double Load();
 // Files under a folder, and their bytes.
 void CountFiles(const QString& folder, int* files, qint64* bytes);
+
+// A channel the recorder records, and the spans (ms since the epoch) its device was away.
+struct RecordedChannel
+{
+    QString cuid;
+    QVector<QPair<qint64, qint64>> away;
+};
+struct Recordings
+{
+    int channels = 0, files = 0, gaps = 0;
+    qint64 bytes = 0;
+    double gapSeconds = 0;
+};
+// The recorder's files of the channels from fromMs on, with the gaps between consecutive files of
+// a channel over gapMs that do not meet a span its device was away.
+Recordings CountRecordings(const QByteArray& url, const QVector<RecordedChannel>& channels, qint64 fromMs, qint64 gapMs);
 
 } // namespace SoakProbe
 

@@ -25,7 +25,7 @@ bool SoakFindings::Lossless() const
 bool SoakFindings::Pass() const
 {
     return Lossless() && dropsBack == drops && dropsLate == 0 && uiGapRowsOver == 0 && levels.isEmpty() &&
-           growth.isEmpty() && crashes.isEmpty();
+           growth.isEmpty() && crashes.isEmpty() && recordedChannels == recordPlanned && recordingGaps == 0;
 }
 
 namespace SoakReport {
@@ -123,6 +123,15 @@ SoakFindings Assess(const SoakSite& site, const SoakPlan& plan, int threadSlack,
             }
         }
     }
+    f.recordPlanned = qMax(0, plan.recordChannels);
+    if (!rows.isEmpty()) {
+        const SoakRow& last = rows.last();
+        f.recordedChannels = last.recordedChannels;
+        f.recordedFiles = last.recordedFiles;
+        f.recordedBytes = last.recordedBytes;
+        f.recordingGaps = last.recordingGaps;
+        f.recordingGapSeconds = last.recordingGapSeconds;
+    }
     f.crashes = site.Crashes();
     f.cores = QThread::idealThreadCount();
     return f;
@@ -141,7 +150,8 @@ bool WriteCsv(const SoakSite& site, const QString& file, QString* error)
     for (const QString& n : names)
         s << ',' << n << "_rss_kb," << n << "_threads," << n << "_fds," << n << "_cpu_s";
     s << ",ui_gap_ms,load,cells_playing,drops_ended,drops_back,back_ms_max,sent,stored,server,shown,shown_second,"
-         "recorder_files,recorder_bytes,sim_main_streams,sim_sub_streams,sim_pipelines\n";
+         "recorder_files,recorder_bytes,sim_main_streams,sim_sub_streams,sim_pipelines,recorded_channels,recorded_files,"
+         "recorded_bytes,recording_gaps,recording_gap_s\n";
     for (const SoakRow& r : site.Rows()) {
         s << r.index << ',' << QString::number(r.atSeconds, 'f', 1);
         for (const QString& n : names) {
@@ -151,7 +161,8 @@ bool WriteCsv(const SoakSite& site, const QString& file, QString* error)
         s << ',' << QString::number(r.uiGapMs, 'f', 2) << ',' << QString::number(r.load, 'f', 1) << ',' << r.cellsPlaying << ',' << r.dropsEnded << ',' << r.dropsBack
           << ',' << QString::number(r.backMsMax, 'f', 0) << ',' << r.sent << ',' << r.stored << ',' << r.server << ','
           << r.shown << ',' << r.shownSecond << ',' << r.recorderFiles << ',' << r.recorderBytes << ',' << r.streamsMain << ','
-          << r.streamsSub << ',' << r.pipelines << '\n';
+          << r.streamsSub << ',' << r.pipelines << ',' << r.recordedChannels << ',' << r.recordedFiles << ',' << r.recordedBytes
+          << ',' << r.recordingGaps << ',' << QString::number(r.recordingGapSeconds, 'f', 1) << '\n';
     }
     s.flush();
     if (out.error() != QFile::NoError) {
@@ -210,6 +221,7 @@ QString Verdict(const SoakFindings& f, const SoakPlan& plan)
         stages << QStringLiteral("%1 %2 (lost %3, twice %4)").arg(s.name).arg(s.count).arg(s.lost).arg(s.doubled);
     return QStringLiteral("soak verdict: %1 over %2 s: events sent %3; %4; cells back after %5 of %6 drops (longest %7 ms, "
                           "%8 over 10 s); UI gap longest %9 ms (%10 periods over 50 ms); levels %11; memory %12; "
+                          "recordings: %15 of %16 channels, %17 files, %18 MB, %19 gaps but the dropped devices' (%20 s); "
                           "ended badly: %13%14")
         .arg(f.Pass() ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
         .arg(plan.seconds)
@@ -226,7 +238,13 @@ QString Verdict(const SoakFindings& f, const SoakPlan& plan)
                                  : f.growth.isEmpty() ? QStringLiteral("within 5 % of minute 10") : f.growth.join(QStringLiteral(", ")))
         .arg(f.crashes.isEmpty() ? QStringLiteral("none") : f.crashes.join(QStringLiteral(", ")))
         .arg(f.TimingsValid() ? QString()
-                              : QStringLiteral("; TIMINGS NOT VALID: load up to %1 on %2 cores").arg(f.loadMax, 0, 'f', 1).arg(f.cores));
+                              : QStringLiteral("; TIMINGS NOT VALID: load up to %1 on %2 cores").arg(f.loadMax, 0, 'f', 1).arg(f.cores))
+        .arg(f.recordedChannels)
+        .arg(f.recordPlanned)
+        .arg(f.recordedFiles)
+        .arg(f.recordedBytes / 1048576.0, 0, 'f', 1)
+        .arg(f.recordingGaps)
+        .arg(f.recordingGapSeconds, 0, 'f', 1);
 }
 
 QString RowLine(const SoakRow& r)
@@ -239,7 +257,7 @@ QString RowLine(const SoakRow& r)
                         .arg(it.value().threads)
                         .arg(it.value().fds);
     return QStringLiteral("[%1 s] load %12, gap %2 ms, cells %3, drops back %4/%5, events sent %6 stored %7 server %8 shown %9/%10; "
-                          "simulator streams %13 main %14 sub; %11")
+                          "simulator streams %13 main %14 sub; recorded %15 channels %16 files %17 gaps; %11")
         .arg(r.atSeconds, 0, 'f', 0)
         .arg(r.uiGapMs, 0, 'f', 1)
         .arg(r.cellsPlaying)
@@ -253,7 +271,10 @@ QString RowLine(const SoakRow& r)
         .arg(programs.join(QStringLiteral(", ")))
         .arg(r.load, 0, 'f', 1)
         .arg(r.streamsMain)
-        .arg(r.streamsSub);
+        .arg(r.streamsSub)
+        .arg(r.recordedChannels)
+        .arg(r.recordedFiles)
+        .arg(r.recordingGaps);
 }
 
 } // namespace SoakReport

@@ -29,6 +29,11 @@ struct SoakFindings
     QStringList levels;                    // threads or descriptors not back to their level
     QStringList growth;                    // memory grown by more than 5 % from minute 10
     QStringList crashes;
+    // The recorder: channels planned and recorded, their files and bytes, and the gaps (over 5 s)
+    // that no drop of the channel's device explains.
+    int recordPlanned = 0, recordedChannels = 0, recordedFiles = 0, recordingGaps = 0;
+    qint64 recordedBytes = 0;
+    double recordingGapSeconds = 0;
     bool Lossless() const;
     bool Pass() const;
 };

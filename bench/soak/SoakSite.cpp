@@ -17,8 +17,10 @@
 #include <KelBase/IKelCallback.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelCore.h>
+#include <PellRecord/PellRecord.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataREC.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataView.h>
 #include <SightInfra/DornConfiguration.h>
@@ -29,6 +31,7 @@
 #include <SightInfra/VideoPanel.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFutureWatcher>
@@ -175,7 +178,10 @@ struct SoakSite::Impl
     qint64 longestGapNs = 0;
 
     QElapsedTimer clock;
+    qint64 runStartMs = 0; // the run's first second, since the epoch
     int lastSecond = -1;
+    // The channels SightRecorder records: their CUID and device address.
+    QVector<QPair<QString, QString>> recorded;
     SoakDrop* drop = nullptr; // the drop under way or last ended, while its cells are followed
     struct DropCell
     {
@@ -519,6 +525,70 @@ struct SoakSite::Impl
         return true;
     }
 
+    QByteArray RecorderUrl() const { return QStringLiteral("pellrec://127.0.0.1:%1/").arg(recorderPort).toUtf8(); }
+
+    // SightRecorder records the first channel of as many devices as the plan names, all day,
+    // their sub streams, as the recording server's plan page stores such a plan.
+    bool StartRecording(QString* error)
+    {
+        const QByteArray url = RecorderUrl();
+        if (!RunUntil([&] { return PellRecPing(url.constData(), 1000) == 0; }, 30000)) {
+            *error = QStringLiteral("SightRecorder does not answer at %1").arg(QString::fromUtf8(url));
+            return false;
+        }
+        for (const QJsonValue& v : world) {
+            if (recorded.size() >= q->m_plan.recordChannels)
+                break;
+            const QJsonObject w = v.toObject();
+            if (w.value(QLatin1String("channels")).toArray().isEmpty() || w.value(QLatin1String("type")).toInt() == 3)
+                continue;
+            const QString address = w.value(QLatin1String("address")).toString();
+            const int rtspPort = w.value(QLatin1String("rtspPort")).toInt() > 0 ? w.value(QLatin1String("rtspPort")).toInt()
+                                                                                 : w.value(QLatin1String("port")).toInt() + 2000;
+            const QString rtsp = QStringLiteral("rtsp://%1:%2/ch1/").arg(address).arg(rtspPort);
+            const QString cuid = QStringLiteral("soak-%1").arg(recorded.size() + 1);
+            auto plan = KelRefPtr<IVMSDataCHNRec>::Adopt(IVMSDataCHNRec::CreateObject());
+            plan->SetID(unsigned(900 + recorded.size()));
+            plan->SetCUID(cuid);
+            plan->SetName(QStringLiteral("Soak %1").arg(w.value(QLatin1String("name")).toString()));
+            plan->SetRecSTM(0, 1);
+            plan->SetUsername(w.value(QLatin1String("user")).toString(QStringLiteral("admin")));
+            plan->SetPassword(w.value(QLatin1String("password")).toString());
+            plan->SetURL(0, rtsp + QStringLiteral("main"));
+            plan->SetURL(1, rtsp + QStringLiteral("sub"));
+            for (int day = 0; day < 7; ++day)
+                plan->GetSchedule(2)->Add(day, 0, 86400);
+            const int rc = PellRecPutPlan(url.constData(), plan.Get(), 10000);
+            if (rc != 0) {
+                *error = QStringLiteral("SightRecorder took no plan for %1: %2").arg(address).arg(rc);
+                return false;
+            }
+            recorded.append({cuid, address});
+        }
+        if (recorded.size() < q->m_plan.recordChannels) {
+            *error = QStringLiteral("only %1 channels to record").arg(recorded.size());
+            return false;
+        }
+        return true;
+    }
+
+    // The recorded channels with the spans their devices were away (each until 15 s after its
+    // return, the recorder's retry and the stream's first key frame).
+    QVector<SoakProbe::RecordedChannel> RecordedChannels() const
+    {
+        QVector<SoakProbe::RecordedChannel> out;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (const auto& [cuid, address] : recorded) {
+            SoakProbe::RecordedChannel c;
+            c.cuid = cuid;
+            for (const SoakDrop& d : q->m_drops)
+                if (d.device == address)
+                    c.away.append({runStartMs + qint64(d.downAt * 1000), d.upAt > 0 ? runStartMs + qint64(d.upAt * 1000) + 15000 : now});
+            out.append(c);
+        }
+        return out;
+    }
+
     INFRA::VideoGrid* Cell(int i) const { return page ? page->VideoPanel()->GetIndexGrid(i, false) : nullptr; }
     int CellsPlaying() const
     {
@@ -801,7 +871,10 @@ struct SoakSite::Impl
             emit q->RowReady(row);
         });
         SoakControl* sim = control.get();
-        sampling->setFuture(QtConcurrent::run(&pool, [row, pids, eventsDb, serverDb, recorder, sim]() {
+        const QByteArray recorderUrl = RecorderUrl();
+        const QVector<SoakProbe::RecordedChannel> channels = RecordedChannels();
+        const qint64 from = runStartMs > 0 ? runStartMs : QDateTime::currentMSecsSinceEpoch();
+        sampling->setFuture(QtConcurrent::run(&pool, [row, pids, eventsDb, serverDb, recorder, sim, recorderUrl, channels, from]() {
             Sampled out;
             out.row = row;
             if (sim && !sim->Streams(&out.row.streamsMain, &out.row.streamsSub, &out.row.pipelines))
@@ -811,6 +884,14 @@ struct SoakSite::Impl
             out.storedRead = SoakProbe::CountEvents(eventsDb, &out.stored);
             out.serverRead = SoakProbe::CountEvents(serverDb, &out.server);
             SoakProbe::CountFiles(recorder, &out.row.recorderFiles, &out.row.recorderBytes);
+            if (!channels.isEmpty()) {
+                const SoakProbe::Recordings r = SoakProbe::CountRecordings(recorderUrl, channels, from, 5000);
+                out.row.recordedChannels = r.channels;
+                out.row.recordedFiles = r.files;
+                out.row.recordedBytes = r.bytes;
+                out.row.recordingGaps = r.gaps;
+                out.row.recordingGapSeconds = r.gapSeconds;
+            }
             out.row.load = SoakProbe::Load();
             return out;
         }));
@@ -919,7 +1000,7 @@ bool SoakSite::Start(QString* error)
     settings.openTimeoutMs = 30000;
     KelCoreSetSettings(settings);
     return d->StartSimulator(error) && d->StartServers(error) && d->Login(error) && d->AddDevices(error) &&
-           d->OpenConsole(error) && d->UseEventServer(error);
+           d->OpenConsole(error) && d->UseEventServer(error) && (m_plan.recordChannels <= 0 || d->StartRecording(error));
 }
 
 void SoakSite::Run()
@@ -927,6 +1008,7 @@ void SoakSite::Run()
     d->TakeBase();
     d->StartGapClock();
     d->clock.start();
+    d->runStartMs = QDateTime::currentMSecsSinceEpoch();
     d->StartSending();
     QTimer follow;
     follow.setInterval(100);

@@ -29,6 +29,7 @@ struct SoakPlan
     int restartEvery = 600;
     int eventsPerSecond = 100; // over the devices that raise events
     int cells = 16;
+    int recordChannels = 4;   // SightRecorder records this many channels (of as many devices) on a plan
     int settleSeconds = 30;   // at most, after the last event, for the stores to catch up
 };
 
@@ -55,6 +56,12 @@ struct SoakRow
     qint64 sent = 0, stored = 0, server = 0, shown = 0, shownSecond = 0;
     int recorderFiles = 0;
     qint64 recorderBytes = 0;
+    // The recorder's files of the planned channels in the run so far: their channels, files and
+    // bytes, and the gaps (over 5 s) between consecutive files of a channel that no drop of its
+    // device explains.
+    int recordedChannels = 0, recordedFiles = 0, recordingGaps = 0;
+    qint64 recordedBytes = 0;
+    double recordingGapSeconds = 0;
     // What the simulator sends now: live main and sub streams, and the stream pipelines it holds
     // (-1: not read).
     int streamsMain = -1, streamsSub = -1, pipelines = -1;

@@ -1,10 +1,12 @@
 // The soak's short form: the site of the soak benchmark (the simulator, SightServer, SightEvents
 // and SightRecorder as programs, the console with 16 live cells and the alarm centre, a second
 // session) for a little over a minute, with two device drops and one restart of SightEvents
-// through its command block. What it holds is not a timing: every event that reached a device's
-// subscriber is stored by SightEvents, in SightServer's store and shown by both sessions once,
-// the cells of each dropped device play again, threads and descriptors end at their level, and
-// no program ends on its own or badly.
+// through its command block, while SightRecorder records four channels on a plan. What it holds
+// is not a timing: every event that reached a device's subscriber is stored by SightEvents, in
+// SightServer's store and shown by both sessions once, the cells of each dropped device play
+// again, on no more streams and no more main streams than at the start, threads and descriptors
+// end at their level, every planned channel has recordings, and no program ends on its own or
+// badly.
 
 #include "SoakReport.h"
 #include "SoakSite.h"
@@ -59,6 +61,8 @@ private slots:
             QVERIFY2(d.back == d.cells, qPrintable(QStringLiteral("%1: %2 of %3 cells back").arg(d.device).arg(d.back).arg(d.cells)));
         }
         QVERIFY2(f.levels.isEmpty(), qPrintable(f.levels.join(QStringLiteral(", "))));
+        QCOMPARE(f.recordPlanned, 4);
+        QCOMPARE(f.recordedChannels, f.recordPlanned);
     }
 };
 
