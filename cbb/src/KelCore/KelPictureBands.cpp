@@ -72,8 +72,11 @@ void BandAverages::Band(const AVCodecContext* dec, const AVFrame* src, int y, in
     if (!s) {
         // A picture begins with its top band; one of another kind is not averaged.
         const AVPixelFormat fmt = AVPixelFormat(src->format);
-        if (y != 0 || type != kFramePicture || (fmt != AV_PIX_FMT_YUV420P && fmt != AV_PIX_FMT_YUVJ420P) || !src->data[1] ||
-            !src->data[2] || src->linesize[0] <= 0 || src->linesize[1] <= 0 || src->linesize[2] <= 0)
+        if (y != 0 || type != kFramePicture || (fmt != AV_PIX_FMT_YUV420P && fmt != AV_PIX_FMT_YUVJ420P))
+            return;
+        // The rows averaged are the decoder's picture size, within the buffer's.
+        if (!src->data[0] || !src->data[1] || !src->data[2] || src->linesize[0] <= 0 || src->linesize[1] <= 0 ||
+            src->linesize[2] <= 0 || src->width < dec->width || src->height < dec->height)
             return;
         const QSize cell = m_target ? m_target(dec->width, dec->height) : QSize();
         AverageLayout l;
