@@ -588,11 +588,11 @@ int PlaybackActionCtrl::GetDownloadInfo(PlaybackDownloadInfo& info)
     return 0;
 }
 
-int PlaybackActionCtrl::SearchClipFiles(PlaybackDownloadInfo& info)
+int PlaybackActionCtrl::SearchClipFiles(std::shared_ptr<PlaybackDownloadInfo> info, std::function<void(int rc)> done)
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
     auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
-    if (!request || !dev || !chn || request->channelIndex == 0 || request->source == 0 || !info.fileList)
+    if (!request || !dev || !chn || request->channelIndex == 0 || request->source == 0 || !info || !info->fileList)
         return -4;
     RecordSearchRequest r;
     r.sources = request->source;
@@ -606,7 +606,17 @@ int PlaybackActionCtrl::SearchClipFiles(PlaybackDownloadInfo& info)
     if (!dev->CheckSubDevList(int(request->channelIndex), false, &pwd) || pwd.isEmpty())
         pwd = dev->GetPwd();
     FillKeys(dev.Get(), pwd, &r);
-    return MediaHelper::SearchRecords(r, info.fileList);
+    QPointer<PlaybackActionCtrl> self(this);
+    ++g_searchesWaiting;
+    const auto finish = [self, done](int rc) {
+        --g_searchesWaiting;
+        if (self && done)
+            done(rc);
+    };
+    AsyncTaskManager::Instance()->RunAnonymous([r, info] { return QVariant(MediaHelper::SearchRecords(r, info->fileList)); },
+                                               [finish](const QVariant& rc) { finish(rc.toInt()); },
+                                               [finish](const QString&) { finish(-1); });
+    return 0;
 }
 
 int PlaybackActionCtrl::MakeDownloadTarget(PlaybackDownloadTarget& target)

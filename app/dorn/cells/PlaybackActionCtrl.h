@@ -108,7 +108,11 @@ public:
     int GetMarkPeriods(int mask, QVector<RecordTimePeriod>& out);
     static void IntersectPeriods(QVector<RecordTimePeriod> a, QVector<RecordTimePeriod> b, QVector<RecordTimePeriod>& out);
     int GetDownloadInfo(PlaybackDownloadInfo& info);
-    int SearchClipFiles(PlaybackDownloadInfo& info);
+    // The clip's record files (the clip start to end of the state) into info.fileList, searched
+    // at the device on a worker with copies of the request; done on the UI thread with the code,
+    // unless the controller has gone meanwhile. 0 once asked, -4 when there is nothing to ask.
+    // info must live until done (the caller's shared holder).
+    int SearchClipFiles(std::shared_ptr<PlaybackDownloadInfo> info, std::function<void(int rc)> done);
     int MakeDownloadTarget(PlaybackDownloadTarget& target);
     // Whether the device searches smart kinds as such: asked on a worker once as the cell opens
     // (PlaybackCell), the flag set on the UI thread when the device answers, told as

@@ -1,5 +1,9 @@
 #include "PlaybackCell.h"
 
+#include <QPointer>
+
+#include <memory>
+
 #include "AsyncTaskManager.h"
 #include "MediaHelper.h"
 #include "PlaybackStatusBar.h"
@@ -684,13 +688,35 @@ void PlaybackCell::ClipRange()
     }
     st.clipStart = choice.start;
     st.clipEnd = choice.end;
-    info.fileList->RemoveAll();
-    bool queued = m_ctrl->SearchClipFiles(info) == 0;
-    if (queued)
-        queued = QueueDownload(info, 2, choice.format, choice.encrypt, choice.password);
+    // The clip's files are searched at the device on a worker; the download is queued here
+    // with the answer. The password lives only as long as the search.
+    auto found = std::make_shared<PlaybackDownloadInfo>(true);
+    found->source = info.source;
+    found->uri = info.uri;
+    found->channelName = info.channelName;
+    // Wiped however the search ends, also when the cell has gone by then.
+    struct Secret
+    {
+        QString text;
+        ~Secret() { WipePassword(text); }
+    };
+    auto secret = std::make_shared<Secret>();
+    secret->text = choice.password;
     WipePassword(choice.password);
-    if (!queued)
-        INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr"), QMessageBox::Ok);
+    QPointer<PlaybackCell> self(this);
+    const int format = choice.format;
+    const bool encrypt = choice.encrypt;
+    const auto finish = [self, found, secret, format, encrypt](int rc) {
+        if (!self)
+            return;
+        const bool queued = rc == 0 && self->QueueDownload(*found, 2, format, encrypt, secret->text);
+        WipePassword(secret->text);
+        if (!queued)
+            INFRA::MessageBox::Warning(self, QString(), tr("K3522_MsgDownloadFileErr"), QMessageBox::Ok);
+    };
+    const int rc = m_ctrl->SearchClipFiles(found, finish);
+    if (rc != 0)
+        finish(rc);
 }
 
 void PlaybackCell::DownloadRange()

@@ -14,6 +14,7 @@
 #include "VideoPanelMenu.h"
 #include "core/CVMSApplication.h"
 #include "dorn/ShippedPictures.h"
+#include "support/FreezingRelay.h"
 #include "support/UiLatency.h"
 
 #include <DownloadRecManager.h>
@@ -238,6 +239,7 @@ private slots:
     void searchByDrawnAreaFails();
     void smartSearchThroughTheCell();
     void smartSearchWaitsOffTheUiThread();
+    void clipSearchWaitsOffTheUiThread();
     void smartAbilityAskedBesideTheOpen();
     void smartAbilityFromTheDevice_data();
     void smartAbilityFromTheDevice();
@@ -1461,6 +1463,89 @@ void TestPlaybackCell::smartSearchWaitsOffTheUiThread()
     QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/smartsearch", false));
     QTRY_COMPARE_WITH_TIMEOUT(PlaybackActionCtrl::SearchesWaiting(), 0, 30000);
     QVERIFY(!late);
+}
+
+// A clip of a recorder that stopped answering (its connections go through a relay frozen like a
+// stopped device process): the record search of the clip waits on a worker, the UI thread goes
+// on, and the clip is queued once the recorder answers.
+void TestPlaybackCell::clipSearchWaitsOffTheUiThread()
+{
+    FreezingRelay relay(m_cam.port);
+    QVERIFY(relay.Listen());
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    dev->SetName(QStringLiteral("Relayed recorder"));
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(relay.Port());
+    dev->SetUser(QStringLiteral("admin"));
+    dev->SetPwd(m_cam.password);
+    dev->SetProtocal(QStringLiteral("vesk"));
+    dev->SetEnabled(true);
+    dev->SetAddressMode(1);
+    QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
+    const unsigned relayed = dev->GetID();
+    const auto removeDevice = qScopeGuard([&] {
+        relay.SetFrozen(false);
+        QTRY_COMPARE_WITH_TIMEOUT(PlaybackActionCtrl::SearchesWaiting(), 0, 30000);
+        DornDeleteDev(h(), relayed);
+    });
+    // The relay answers in this thread's event loop: waited for with it running.
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        auto stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        return DornGetDev(h(), relayed, stored.Get()) == 0 && stored->IsOnline() == 1;
+    }(), 30000);
+    auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QTRY_VERIFY_WITH_TIMEOUT(DornGetVideoChnList(h(), relayed, channels.Get()) >= 4, 10000);
+    // The recorder tells its own address at the login; the cell is to reach it through the relay.
+    auto stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    QCOMPARE(DornGetDev(h(), relayed, stored.Get()), 0);
+    stored->SetAccessUrl(QStringLiteral("vesk://127.0.0.1:%1").arg(relay.Port()));
+    QCOMPARE(DornUpdateDev(h(), stored.Get()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        auto now = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        return DornGetDev(h(), relayed, now.Get()) == 0 && now->GetAccessUrl().endsWith(QString::number(relay.Port()));
+    }(), 10000);
+
+    PlaybackCell cell(nullptr);
+    cell.resize(640, 360);
+    cell.show();
+    CommandLog log;
+    cell.SetCommandFunc(log.Func());
+    PlaybackRequest r = Request(4);
+    r.deviceId = relayed;
+    cell.Open(r);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count(3002), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT([&] { CKelTime t; return cell.GetPlayerStatus(t) == 0 && !t.IsEmpty(); }(), 20000);
+    int dialogs = 0;
+    PlaybackCell::SetClipDialog([&](const QString&, const CKelTime&, const CKelTime&, PlaybackCell::ClipChoice* out) {
+        ++dialogs;
+        out->start = At(SpanFrom + 10);
+        out->end = At(SpanFrom + 20);
+        out->format = 3;
+        out->encrypt = false;
+        return true;
+    });
+    const auto noDialog = qScopeGuard([] { PlaybackCell::SetClipDialog({}); });
+    emit cell.Controller()->sigActionCtrl(17); // the clip's start
+    const int connections = relay.Connections();
+    relay.SetFrozen(true);
+    UiLatencyProbe probe;
+    ProcessLateness process;
+    process.Start();
+    probe.Start();
+    emit cell.Controller()->sigActionCtrl(17); // its end: the dialog, then the search
+    QCOMPARE(dialogs, 1);
+    // The search has reached the silent recorder.
+    QTRY_VERIFY_WITH_TIMEOUT(relay.Connections() > connections, 30000);
+    QCOMPARE(log.Count(3006), 0);
+    const qint64 worst = probe.Stop();
+    const qint64 machine = process.Stop();
+    QVERIFY2(worst < 200 + machine,
+             qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
+    relay.SetFrozen(false);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count(3006), 1, 30000);
+    DownloadRecManager* manager = DownloadRecManager::GetInstance();
+    for (DownloadTask* t : *manager->GetTaskList())
+        t->state = DownloadTask::Finished;
 }
 
 // The device's smart ability is asked beside the open, not in its way: while the device holds
