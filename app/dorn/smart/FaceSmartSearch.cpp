@@ -185,6 +185,11 @@ FaceSmartSearch::FaceSmartSearch(int pageId, QWidget* parent)
         if (m_busy)
             m_busy->stop();
     });
+    connect(m_search->Relay(), &SignalObj::SampleTooLarge, this, [this] {
+        m_search->ClearResults();
+        m_hits.clear();
+        INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"), tr("K8327_PictureNoMoreThan128KB"), 1, QStringLiteral("#"));
+    });
     connect(m_export.get(), &exportThread::progress, this, &FaceSmartSearch::ExportProgress, Qt::QueuedConnection);
 
     const QDate today = QDate::currentDate();
@@ -803,9 +808,10 @@ bool FaceSmartSearch::ReadSamples()
             if (e->data && e->length)
                 bytes = QByteArray(reinterpret_cast<const char*>(e->data), int(e->length));
         } else if (i < m_localPaths.size()) {
-            QFile file(m_localPaths[i]);
-            if (file.open(QIODevice::ReadOnly))
-                bytes = file.read(KelFaceSampleMaxBytes + 1);
+            // Read when the search starts, on its worker (a file there may take its time).
+            q.sampleFiles.append(m_localPaths[i]);
+            ++slot;
+            continue;
         }
         if (bytes.size() > int(KelFaceSampleMaxBytes)) {
             INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"), tr("K8327_PictureNoMoreThan128KB"), 1,

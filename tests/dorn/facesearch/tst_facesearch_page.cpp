@@ -59,7 +59,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -263,6 +268,7 @@ private slots:
     void refusalsReadInEnglish();
     void featureSearchFemale();
     void searchStartWaitsOffTheUiThread_data();
+    void localSampleWaitsOffTheUiThread();
     void searchStartWaitsOffTheUiThread();
     void oneOfThreeChannelsRefused();
     void sampleSizeLimit_data();
@@ -597,6 +603,67 @@ void TestFaceSearchPage::searchStartWaitsOffTheUiThread()
     QVERIFY(failed.isEmpty());
 }
 
+// A sample file of the operator's own is read when the search starts, off the UI thread: with
+// the file a pipe nobody writes yet (a disk that does not give the bytes) the UI thread goes on
+// and the search waits; once the bytes come the search runs.
+void TestFaceSearchPage::localSampleWaitsOffTheUiThread()
+{
+    const QString pipe = m_dir.filePath(QStringLiteral("sample-pipe.jpg"));
+    QFile::remove(pipe);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 3));
+    // The writer: opens the pipe when told to, or (when the read holds the UI thread and the
+    // test cannot tell it) after a while, so that such a failure ends.
+    std::mutex lock;
+    std::condition_variable told;
+    bool go = false;
+    std::thread writer([&] {
+        {
+            std::unique_lock<std::mutex> l(lock);
+            told.wait_for(l, std::chrono::seconds(10), [&] { return go; });
+        }
+        QFile f(pipe);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(jpeg);
+    });
+    auto release = [&] {
+        {
+            std::lock_guard<std::mutex> l(lock);
+            go = true;
+        }
+        told.notify_all();
+        if (writer.joinable())
+            writer.join();
+    };
+    auto end = qScopeGuard(release);
+    VMSFaceSearch search;
+    FaceSearchQuery& q = search.GetQuery();
+    q.Reset();
+    q.mode = 1;
+    q.sample.start = FaceTimeFromDateTime(Yesterday(8));
+    q.sample.end = FaceTimeFromDateTime(Yesterday(10));
+    q.sample.maxResults[0] = q.sample.maxResults[1] = 5;
+    q.sample.sampleFlag = 1;
+    q.sample.similarity = 80;
+    q.sample.source = 2;
+    q.sampleFiles = QStringList{pipe};
+    q.channels[1].append({m_nvrId, 1});
+    QueuedSpy ended(search.Relay(), &SignalObj::SearchEnd);
+    QueuedSpy failed(search.Relay(), &SignalObj::SearchFailed);
+    UiLatencyProbe probe;
+    probe.Start();
+    QCOMPARE(search.StartSearch(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(FaceWork::Running() > 0 || !search.IsConnecting(), 20000);
+    const qint64 worst = probe.Stop();
+    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    QVERIFY(search.IsConnecting());
+    QVERIFY(ended.isEmpty() && failed.isEmpty());
+    release();
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty() || !failed.isEmpty(), 30000);
+    QVERIFY(failed.isEmpty());
+    QVERIFY(q.sampleFiles.isEmpty());
+}
+
 void TestFaceSearchPage::oneOfThreeChannelsRefused()
 {
     auto page = MakePage();
@@ -638,16 +705,21 @@ void TestFaceSearchPage::sampleSizeLimit()
     page->SetLocalSamples({path});
     Tick(*page, {m_nvrItems[0]});
     QueuedSpy end(page->Search()->Relay(), &SignalObj::SearchEnd);
+    QueuedSpy failed(page->Search()->Relay(), &SignalObj::SearchFailed);
     page->Form()->btnSearch->click();
+    // The sample file is read when the search starts: the search ends, or stops at the sample.
+    QTRY_VERIFY_WITH_TIMEOUT(!end.isEmpty() || !failed.isEmpty(), 30000);
     const auto notice = INFRA::NotifierManager::instance()->LastNotice();
     if (searched) {
-        QTRY_VERIFY_WITH_TIMEOUT(!end.isEmpty(), 30000);
+        QVERIFY(failed.isEmpty());
         QVERIFY(notice.text != QStringLiteral("K8327_PictureNoMoreThan128KB"));
     } else {
         QCOMPARE(notice.title, QStringLiteral("K2356_Fail"));
         QCOMPARE(notice.text, QStringLiteral("K8327_PictureNoMoreThan128KB"));
         QCOMPARE(notice.kind, 1);
-        QTest::qWait(300);
+        // No connection was opened for the refused start, so no end can follow.
+        QTRY_COMPARE_WITH_TIMEOUT(FaceWork::Running(), 0, 30000);
+        QCoreApplication::processEvents();
         QVERIFY(end.isEmpty());
     }
 }
@@ -670,16 +742,14 @@ void TestFaceSearchPage::sevenLocalFilesOneDeleted()
     QCOMPARE(page->LocalSamplePaths(), files.mid(0, 5));
     page->DeletePic(1);
     QCOMPARE(page->LocalSamplePaths(), (QStringList{files[0], files[2], files[3], files[4]}));
-    // No channel ticked: the search stops after the samples were read into the query.
+    // No channel ticked: the search stops after the samples went into the query (their files,
+    // in slot order, to be read when the search starts).
     page->Form()->btnSearch->click();
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0649_PleaseSelectChannels"));
     const FaceSampleQuery& q = page->Search()->GetQuery().sample;
-    const int expected[] = {1000, 1002, 1003, 1004};
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(int(q.samples[i].length), expected[i]);
-        QCOMPARE(reinterpret_cast<const char*>(uintptr_t(q.samples[i].picture))[0], char('a' + (i == 0 ? 0 : i + 1)));
-    }
-    QCOMPARE(q.samples[4].picture, uint64_t(0));
+    QCOMPARE(page->Search()->GetQuery().sampleFiles, (QStringList{files[0], files[2], files[3], files[4]}));
+    for (const FaceSampleSlot& slot : q.samples)
+        QCOMPARE(slot.picture, uint64_t(0));
     QCOMPARE(q.sampleFlag, 1);
     QCOMPARE(q.source, 2);
 }

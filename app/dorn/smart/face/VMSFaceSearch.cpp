@@ -10,6 +10,7 @@
 #include <SightInfra/Applicatioin.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QtConcurrent>
 
@@ -39,6 +40,7 @@ void FaceSearchQuery::Reset()
 {
     FreeSamples();
     channels.clear();
+    sampleFiles.clear();
     std::memset(&attr, 0, sizeof attr);
     std::memset(&sample, 0, sizeof sample);
 }
@@ -156,12 +158,36 @@ int VMSFaceSearch::StartSearch()
     start->sample = m_query.sample;
     for (FaceSampleSlot& slot : m_query.sample.samples)
         slot.picture = 0;
+    start->files = m_query.sampleFiles;
+    m_query.sampleFiles.clear();
     const int generation = ++m_generation;
     const unsigned deviceId = m_deviceId;
     m_connecting = true;
     FaceWork::Run<std::shared_ptr<PendingStart>>(
         m_relay,
         [start, url] {
+            // The operator's sample files, in slot order: one over the limit stops the start.
+            for (int i = 0; i < start->files.size() && i < 5; ++i) {
+                QFile file(start->files[i]);
+                QByteArray bytes;
+                if (file.open(QIODevice::ReadOnly))
+                    bytes = file.read(KelFaceSampleMaxBytes + 1);
+                if (bytes.size() > int(KelFaceSampleMaxBytes)) {
+                    start->tooLarge = true;
+                    continue;
+                }
+                FaceSampleSlot& slot = start->sample.samples[i];
+                void* copy = bytes.isEmpty() ? nullptr : std::malloc(size_t(bytes.size()));
+                if (!copy)
+                    continue;
+                std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
+                std::free(reinterpret_cast<void*>(uintptr_t(slot.picture)));
+                slot.picture = uint64_t(uintptr_t(copy));
+                slot.length = uint32_t(bytes.size());
+                slot.zero = 0;
+            }
+            if (start->tooLarge)
+                return start;
             void* handle = nullptr;
             start->code = KelFaceSearchCreate(&handle, url.constData());
             start->handle = start->code == 0 ? handle : nullptr;
@@ -171,6 +197,11 @@ int VMSFaceSearch::StartSearch()
             if (generation != m_generation)
                 return; // a later start replaced this one: its connection closes with the record
             m_connecting = false;
+            if (opened->tooLarge) {
+                emit m_relay->SampleTooLarge();
+                emit m_relay->SearchFailed();
+                return;
+            }
             if (!opened->handle) {
                 qCWarning(lcFaceSearch, "face search: no connection to device %u (%d)", deviceId, opened->code);
                 emit m_relay->SearchFailed();

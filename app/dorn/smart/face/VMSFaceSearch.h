@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPair>
+#include <QStringList>
 
 class FaceSmartSearch;
 
@@ -19,8 +20,10 @@ class SignalObj : public QObject
 signals:
     void SignalNotify(QString text);
     void SearchEnd();
-    // The search could not start: the device gave no connection.
+    // The search could not start: the device gave no connection, or a sample file was too
+    // large (SampleTooLarge came first).
     void SearchFailed();
+    void SampleTooLarge();
 };
 
 struct FaceSearchQuery
@@ -30,6 +33,9 @@ struct FaceSearchQuery
     FaceAttrQuery attr{};
     FaceSampleQuery sample{};
     int mode = 0; // 0 none, 1 sample, 2 feature
+    // Sample picture files of the operator's own, read into the sample slots from 0 when the
+    // search starts (on its worker); one larger than a sample may be stops the search.
+    QStringList sampleFiles;
 
     // Empties the channels and zeroes both records, freeing the sample pictures still held.
     void Reset();
@@ -80,6 +86,8 @@ private:
         void* handle = nullptr;
         int code = -1;
         int mode = 0;
+        bool tooLarge = false;
+        QStringList files;
         FaceAttrQuery attr{};
         FaceSampleQuery sample{};
     };
