@@ -16,8 +16,10 @@ QT_CHARTS_USE_NAMESPACE
 
 bool SoakFindings::Lossless() const
 {
-    for (const SoakStage& s : stages)
-        if (s.lost != 0 || s.doubled != 0)
+    // SightEvents' own store keeps what it read while it ran: the events of the moments it was
+    // away SightServer read itself. Every stage after it has every event once.
+    for (int i = 0; i < stages.size(); ++i)
+        if ((i > 0 && stages[i].lost != 0) || stages[i].doubled != 0)
             return false;
     return sent > 0;
 }

@@ -52,11 +52,13 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -82,6 +84,35 @@ QString DataFolder(const char* program)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + QLatin1String(program);
 }
+
+// The ids of the events a session showed, one bit each (the server numbers them up from 1), so
+// that the site's own count does not grow the console's memory by a set node per event; ids past
+// the bound go to a set.
+class SeenIds
+{
+public:
+    // true the first time an id comes.
+    bool Insert(unsigned id)
+    {
+        if (id < kBits) {
+            if (id >= m_bits.size())
+                m_bits.resize(std::max<size_t>(size_t(id) + 1, m_bits.size() * 2));
+            if (m_bits[id])
+                return false;
+            m_bits[id] = true;
+            return true;
+        }
+        if (m_rest.contains(id))
+            return false;
+        m_rest.insert(id);
+        return true;
+    }
+
+private:
+    static constexpr unsigned kBits = 1u << 28;
+    std::vector<bool> m_bits;
+    QSet<unsigned> m_rest;
+};
 
 // A program of the site: ends with this process, also when this one dies.
 using Child = ChildProcess;
@@ -166,9 +197,9 @@ struct SoakSite::Impl
     QString quiet;
     // Each stage's count when the run began (the site's start is not the run's).
     SoakEvents base;
-    QSet<unsigned> secondIds;
+    SeenIds secondIds;
     QHash<QString, qint64> shown; // UI thread
-    QSet<unsigned> shownIds;
+    SeenIds shownIds;
     std::atomic<bool> sending{false};
     std::thread sender;
 
@@ -354,8 +385,7 @@ struct SoakSite::Impl
     void SecondEvent(IVMSEvent* e)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!secondIds.contains(e->GetID())) {
-            secondIds.insert(e->GetID());
+        if (secondIds.Insert(e->GetID())) {
             shownSecond[e->GetAddress() + QLatin1Char('/') + QString::number(e->GetChnID())]++;
         }
     }
@@ -422,8 +452,7 @@ struct SoakSite::Impl
         // The alarm centre as an operator has it open.
         RealtimeEventStore* store = RealtimeEventStore::Instance();
         QObject::connect(store, &RealtimeEventStore::EventInserted, q, [this](IVMSEvent* e) {
-            if (!shownIds.contains(e->GetID())) {
-                shownIds.insert(e->GetID());
+            if (shownIds.Insert(e->GetID())) {
                 shown[e->GetAddress() + QLatin1Char('/') + QString::number(e->GetChnID())]++;
             }
         });
