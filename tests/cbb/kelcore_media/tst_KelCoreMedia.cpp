@@ -434,8 +434,11 @@ private slots:
         }
         // Every picture came once, in order.
         const QVector<qint64> times = shown.Times();
+        QStringList seen;
+        for (qint64 t : times)
+            seen << QString::number(t - first);
         for (int i = 1; i < times.size(); ++i)
-            QCOMPARE(times[i] - times[i - 1], qint64(frameMs));
+            QVERIFY2(times[i] - times[i - 1] == frameMs, qPrintable(QStringLiteral("pictures at (ms): ") + seen.join(QLatin1Char(' '))));
         QCOMPARE(Stamp(p), int((times.last() - first) / frameMs));
         QCOMPARE(KelPlayerSetSpeed(nullptr, 2), -4);
     }
@@ -464,9 +467,10 @@ private slots:
         QCOMPARE(KelPlayerSeekTime(p, at), 0);
         // The picture of 8 s, a group's key picture, and the clock stands on it.
         QTRY_COMPARE_WITH_TIMEOUT(shown.Last(), at.GetTimeMS(), 10000);
+        // Counted before the turn: the first picture back may come before the next line.
+        const int from = shown.Times().size();
         QCOMPARE(KelPlayerSetPlayBackMode(p, -1), 0);
         QCOMPARE(KelPlayerSetSpeed(p, speed), 0);
-        const int from = shown.Times().size();
         // The picture before it comes at once and sets the clock going back from its time.
         const qint64 back = at.GetTimeMS() - frameMs;
         QTRY_COMPARE_WITH_TIMEOUT(shown.Last(), back, 10000);
@@ -493,10 +497,13 @@ private slots:
         // Each picture once, one after the other backwards: key pictures only would step a
         // second at a time.
         const QVector<qint64> times = shown.Times().mid(from);
+        QStringList seen;
+        for (qint64 t : times)
+            seen << QString::number(t - at.GetTimeMS());
         QVERIFY(times.size() >= pictures);
         qint64 before = at.GetTimeMS();
         for (qint64 t : times) {
-            QCOMPARE(before - t, qint64(frameMs));
+            QVERIFY2(before - t == frameMs, qPrintable(QStringLiteral("pictures at (ms): ") + seen.join(QLatin1Char(' '))));
             before = t;
         }
         QCOMPARE(Stamp(p), int((times.last() - m_start.GetTimeMS()) / frameMs));
