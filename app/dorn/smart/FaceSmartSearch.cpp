@@ -5,6 +5,7 @@
 #include "groups/GroupChanWidget.h"
 #include "smart/face/FaceDeviceUrl.h"
 #include "smart/face/FaceSampleSelectDlg.h"
+#include "smart/face/FaceWork.h"
 #include "smart/face/VMSFaceSearch.h"
 #include "smart/face/exportThread.h"
 
@@ -32,6 +33,8 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QImage>
+#include <QMap>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -727,14 +730,33 @@ void FaceSmartSearch::RefreshSampleSlots()
 void FaceSmartSearch::SetLocalSamples(const QStringList& files)
 {
     FreeSamples();
+    QStringList taken;
     for (int i = 0; i < files.size() && i < 5; ++i) {
         auto* entry = new FaceSampleEntry;
         entry->index = unsigned(i);
-        entry->thumbnail.load(files[i]);
         m_samples.append(entry);
         m_localPaths.append(files[i]);
+        taken.append(files[i]);
     }
     RefreshSampleSlots();
+    // The thumbnails are read from the files on a worker (a file may take its time); each goes
+    // to the sample of its file if that is still chosen.
+    ++m_pendingThumbnails;
+    FaceWork::Run<QMap<QString, QImage>>(
+        this,
+        [taken] {
+            QMap<QString, QImage> images;
+            for (const QString& file : taken)
+                images.insert(file, QImage(file));
+            return images;
+        },
+        [this](const QMap<QString, QImage>& images) {
+            --m_pendingThumbnails;
+            for (int i = 0; i < m_samples.size() && i < m_localPaths.size(); ++i)
+                if (m_samples[i]->thumbnail.isNull() && images.contains(m_localPaths[i]))
+                    m_samples[i]->thumbnail = QPixmap::fromImage(images.value(m_localPaths[i]));
+            RefreshSampleSlots();
+        });
 }
 
 void FaceSmartSearch::OnAddSample()

@@ -118,6 +118,8 @@ public:
     int PageCount() const { return m_pageCount; }
     const QList<FaceSampleEntry*>& Samples() const { return m_samples; }
     const QStringList& LocalSamplePaths() const { return m_localPaths; }
+    // Local samples' thumbnails still being read from their files.
+    bool ThumbnailsPending() const { return m_pendingThumbnails > 0; }
     void* Player() const { return m_player; }
     bool IsPaused() const { return m_paused; }
     // The record search of the last PlayHit (window and channel mask).
@@ -194,6 +196,7 @@ private:
     QDateTime m_defaultStart, m_defaultEnd;
     QList<FaceSampleEntry*> m_samples;
     QStringList m_localPaths;
+    int m_pendingThumbnails = 0;
     QPixmap m_defaultSample, m_defaultCompare;
     QList<pictureWidget*> m_sampleSlots;
     FaceHitList m_hits;

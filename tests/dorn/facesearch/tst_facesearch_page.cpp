@@ -269,6 +269,7 @@ private slots:
     void featureSearchFemale();
     void searchStartWaitsOffTheUiThread_data();
     void localSampleWaitsOffTheUiThread();
+    void sampleThumbnailWaitsOffTheUiThread();
     void searchStartWaitsOffTheUiThread();
     void oneOfThreeChannelsRefused();
     void sampleSizeLimit_data();
@@ -662,6 +663,56 @@ void TestFaceSearchPage::localSampleWaitsOffTheUiThread()
     QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty() || !failed.isEmpty(), 30000);
     QVERIFY(failed.isEmpty());
     QVERIFY(q.sampleFiles.isEmpty());
+}
+
+// The thumbnail of a chosen sample file is read on a worker: with the file a pipe nobody writes
+// yet the UI thread goes on and the slot shows the sample without its picture; once the bytes
+// come the thumbnail shows.
+void TestFaceSearchPage::sampleThumbnailWaitsOffTheUiThread()
+{
+    const QString pipe = m_dir.filePath(QStringLiteral("thumb-pipe.jpg"));
+    QFile::remove(pipe);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 5));
+    // The writer: opens the pipe when told to, or (when the read holds the UI thread and the
+    // test cannot tell it) after a while, so that such a failure ends.
+    std::mutex lock;
+    std::condition_variable told;
+    bool go = false;
+    std::thread writer([&] {
+        {
+            std::unique_lock<std::mutex> l(lock);
+            told.wait_for(l, std::chrono::seconds(10), [&] { return go; });
+        }
+        QFile f(pipe);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(jpeg);
+    });
+    auto release = [&] {
+        {
+            std::lock_guard<std::mutex> l(lock);
+            go = true;
+        }
+        told.notify_all();
+        if (writer.joinable())
+            writer.join();
+    };
+    auto end = qScopeGuard(release);
+    auto page = MakePage();
+    SetMode(*page, 1);
+    page->Form()->comboBoxSrc->setCurrentIndex(page->Form()->comboBoxSrc->findData(2));
+    UiLatencyProbe probe;
+    probe.Start();
+    page->SetLocalSamples({pipe});
+    QTRY_VERIFY_WITH_TIMEOUT(FaceWork::Running() > 0 || !page->ThumbnailsPending(), 20000);
+    const qint64 worst = probe.Stop();
+    QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    QVERIFY(page->ThumbnailsPending());
+    QCOMPARE(page->Samples().size(), 1);
+    QVERIFY(page->Samples().at(0)->thumbnail.isNull());
+    release();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->ThumbnailsPending(), 20000);
+    QVERIFY(!page->Samples().at(0)->thumbnail.isNull());
 }
 
 void TestFaceSearchPage::oneOfThreeChannelsRefused()
@@ -1760,6 +1811,8 @@ void TestFaceSearchPage::screenshots()
     SetMode(*page, 1);
     page->Form()->comboBoxSrc->setCurrentIndex(page->Form()->comboBoxSrc->findData(2));
     page->SetLocalSamples(files);
+    QTRY_VERIFY(!page->ThumbnailsPending());
+    QVERIFY(!page->Samples().at(0)->thumbnail.isNull());
     shoot(page.get(), QStringLiteral("facesearch-samples.png"));
     if (QTest::currentTestFailed())
         return;
