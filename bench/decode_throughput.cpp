@@ -7,8 +7,9 @@
 // decodes side by side as the engine has streams, which shows what decoding that many streams at
 // once costs any decoder (shared caches and memory bandwidth); and as many paced at the file's
 // rate (-re), as the engine's players are, which also shows what sleeping between pictures costs.
-// Engine: 32 players at normal speed, each shown (painted) in its own visible cell, first at
-// 480 x 270 then at 240 x 135; the process's CPU time over the play time the players advanced
+// Engine: 32 players at normal speed, each shown (painted) in its own visible cell, at 480 x 270,
+// at 320 x 180 (a cell of a 4 x 4 wall on a 1280 x 720 screen: between two block sizes, so the
+// block averages are scaled on by an area filter) and at 240 x 135; the process's CPU time over the play time the players advanced
 // (on a loaded machine they may fall behind real time), while the pictures painted are counted.
 // Goal: <= 1.25 x ffmpeg's cost per stream, every frame painted.
 // Picture quality of a cell: a paused player's cell as the widget shows it, against the file's
@@ -491,7 +492,7 @@ int main(int argc, char** argv)
                             fps, n, pacedPerStream, pacedPerStream / basePerStream);
         }
     }
-    for (const QSize cell : {QSize(480, 270), QSize(240, 135)}) {
+    for (const QSize cell : {QSize(480, 270), QSize(320, 180), QSize(240, 135)}) {
         const EngineRun r = Engine(file, n, cell, fps, frames);
         std::printf("engine, %d streams shown at %dx%d: %.3f core per stream, %.1f %% of the frames played painted, "
                     "the slowest at %.2f of real time; %.0f streams on %d cores; load %.1f",
@@ -514,7 +515,7 @@ int main(int argc, char** argv)
         PrintFairness(r);
         std::fflush(stdout);
     }
-    for (const QSize cell : {QSize(480, 270), QSize(240, 135)})
+    for (const QSize cell : {QSize(480, 270), QSize(320, 180), QSize(240, 135)})
         PictureQuality(file, cell);
     return 0;
 }
