@@ -65,86 +65,8 @@ KEL_VECTOR_CLONES void AverageSquareVectorised(int k, const uint8_t* src, int sr
         AverageBlocks<1, 1>(src, srcStride, dst, dstStride, dw, dh, sums);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// 2 x 2 and 4 x 4 blocks in AVX2 registers, 32 averages at a time: the byte pairs of each row
-// summed by one multiply-add, the rows added, the pairs of pairs by another; no counters go
-// through memory. Returns the averages made (a multiple of 32); the rest is the caller's.
-// The sums of the 16 pairs of 32 elements.
-__attribute__((target("avx2"), always_inline)) inline __m256i Pairs(const uint8_t* p, __m256i ones8)
-{
-    return _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), ones8);
-}
-
-template <int K>
-__attribute__((target("avx2"))) int AverageRowAvx2(const uint8_t* row, int stride, uint8_t* out, int dw)
-{
-    static_assert(K == 2 || K == 4, "2 x 2 or 4 x 4");
-    const __m256i ones8 = _mm256_set1_epi8(1);
-    int o = 0;
-    if (K == 2) {
-        const __m256i round = _mm256_set1_epi16(2);
-        for (; o + 32 <= dw; o += 32) {
-            const uint8_t* p = row + o * 2;
-            __m256i a = _mm256_add_epi16(Pairs(p, ones8), Pairs(p + stride, ones8));
-            __m256i b = _mm256_add_epi16(Pairs(p + 32, ones8), Pairs(p + stride + 32, ones8));
-            a = _mm256_srli_epi16(_mm256_add_epi16(a, round), 2);
-            b = _mm256_srli_epi16(_mm256_add_epi16(b, round), 2);
-            // packus interleaves the halves: 64-bit quarters back in order.
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
-        }
-    } else {
-        const __m256i ones16 = _mm256_set1_epi16(1);
-        const __m256i round = _mm256_set1_epi32(8);
-        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-        for (; o + 32 <= dw; o += 32) {
-            const uint8_t* p = row + o * 4;
-            __m256i q[4];
-            for (int j = 0; j < 4; ++j) {
-                __m256i t = Pairs(p + 32 * j, ones8);
-                for (int r = 1; r < 4; ++r)
-                    t = _mm256_add_epi16(t, Pairs(p + r * stride + 32 * j, ones8));
-                q[j] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(t, ones16), round), 4);
-            }
-            const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3]));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), _mm256_permutevar8x32_epi32(packed, order));
-        }
-    }
-    return o;
-}
-
-template <int K>
-void AverageSquareAvx2(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh)
-{
-    constexpr int shift = K == 2 ? 2 : 4;
-    for (int y = 0; y < dh; ++y) {
-        const uint8_t* row = src + size_t(y) * K * srcStride;
-        uint8_t* out = dst + size_t(y) * dstStride;
-        for (int o = AverageRowAvx2<K>(row, srcStride, out, dw); o < dw; ++o) {
-            unsigned s = 0;
-            for (int r = 0; r < K; ++r)
-                for (int i = 0; i < K; ++i)
-                    s += row[size_t(r) * srcStride + o * K + i];
-            out[o] = uint8_t((s + K * K / 2) >> shift);
-        }
-    }
-}
-#endif
-
-} // namespace
-
-void kelmedia::AverageSquare(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && k == 2)
-        return AverageSquareAvx2<2>(src, srcStride, dst, dstStride, dw, dh);
-    if (avx2 && k == 4)
-        return AverageSquareAvx2<4>(src, srcStride, dst, dstStride, dw, dh);
-#endif
-    AverageSquareVectorised(k, src, srcStride, dst, dstStride, dw, dh, sums);
-}
-
-KEL_VECTOR_CLONES void kelmedia::AverageHalfHeight(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
+KEL_VECTOR_CLONES void AverageHalfHeightVectorised(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh,
+                                                  uint16_t* sums)
 {
     if (k == 8)
         AverageBlocks<8, 4>(src, srcStride, dst, dstStride, dw, dh, sums);
@@ -154,6 +76,104 @@ KEL_VECTOR_CLONES void kelmedia::AverageHalfHeight(int k, const uint8_t* src, in
         AverageBlocks<2, 1>(src, srcStride, dst, dstStride, dw, dh, sums);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The sums of the 16 pairs of 32 elements.
+__attribute__((target("avx2"), always_inline)) inline __m256i Pairs(const uint8_t* p, __m256i ones8)
+{
+    return _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), ones8);
+}
+
+// Blocks 2 or 4 wide (1 to 4 high) in AVX2 registers, 32 averages at a time: the byte pairs of
+// each row summed by one multiply-add, the rows added, for 4 wide the pairs of pairs by another;
+// no counters go through memory. Returns the averages made (a multiple of 32); the rest is the
+// caller's.
+template <int KX, int KY>
+__attribute__((target("avx2"))) int AverageRowAvx2(const uint8_t* row, int stride, uint8_t* out, int dw)
+{
+    static_assert((KX == 2 || KX == 4) && KY >= 1 && KY <= 4, "2 or 4 wide, at most 4 high");
+    constexpr int n = KX * KY;
+    constexpr int shift = n == 2 ? 1 : n == 4 ? 2 : n == 8 ? 3 : 4;
+    static_assert((1 << shift) == n, "blocks of a power of two");
+    const __m256i ones8 = _mm256_set1_epi8(1);
+    int o = 0;
+    if (KX == 2) {
+        const __m256i round = _mm256_set1_epi16(n / 2);
+        for (; o + 32 <= dw; o += 32) {
+            const uint8_t* p = row + o * 2;
+            __m256i a = Pairs(p, ones8), b = Pairs(p + 32, ones8);
+            for (int r = 1; r < KY; ++r) {
+                a = _mm256_add_epi16(a, Pairs(p + r * stride, ones8));
+                b = _mm256_add_epi16(b, Pairs(p + r * stride + 32, ones8));
+            }
+            a = _mm256_srli_epi16(_mm256_add_epi16(a, round), shift);
+            b = _mm256_srli_epi16(_mm256_add_epi16(b, round), shift);
+            // packus interleaves the halves: 64-bit quarters back in order.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+        }
+    } else {
+        const __m256i ones16 = _mm256_set1_epi16(1);
+        const __m256i round = _mm256_set1_epi32(n / 2);
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        for (; o + 32 <= dw; o += 32) {
+            const uint8_t* p = row + o * 4;
+            __m256i q[4];
+            for (int j = 0; j < 4; ++j) {
+                __m256i t = Pairs(p + 32 * j, ones8);
+                for (int r = 1; r < KY; ++r)
+                    t = _mm256_add_epi16(t, Pairs(p + r * stride + 32 * j, ones8));
+                q[j] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(t, ones16), round), shift);
+            }
+            const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), _mm256_permutevar8x32_epi32(packed, order));
+        }
+    }
+    return o;
+}
+
+// KX x KY blocks: the vector rows, then the averages past the last 32 one by one.
+template <int KX, int KY>
+void AverageBlocksAvx2(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh)
+{
+    constexpr int n = KX * KY;
+    for (int y = 0; y < dh; ++y) {
+        const uint8_t* row = src + size_t(y) * KY * srcStride;
+        uint8_t* out = dst + size_t(y) * dstStride;
+        for (int o = AverageRowAvx2<KX, KY>(row, srcStride, out, dw); o < dw; ++o) {
+            unsigned s = 0;
+            for (int r = 0; r < KY; ++r)
+                for (int i = 0; i < KX; ++i)
+                    s += row[size_t(r) * srcStride + o * KX + i];
+            out[o] = uint8_t((s + n / 2) / n);
+        }
+    }
+}
+
+const bool g_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+void kelmedia::AverageSquare(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (g_avx2 && k == 2)
+        return AverageBlocksAvx2<2, 2>(src, srcStride, dst, dstStride, dw, dh);
+    if (g_avx2 && k == 4)
+        return AverageBlocksAvx2<4, 4>(src, srcStride, dst, dstStride, dw, dh);
+#endif
+    AverageSquareVectorised(k, src, srcStride, dst, dstStride, dw, dh, sums);
+}
+
+void kelmedia::AverageHalfHeight(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (g_avx2 && k == 2)
+        return AverageBlocksAvx2<2, 1>(src, srcStride, dst, dstStride, dw, dh);
+    if (g_avx2 && k == 4)
+        return AverageBlocksAvx2<4, 2>(src, srcStride, dst, dstStride, dw, dh);
+#endif
+    AverageHalfHeightVectorised(k, src, srcStride, dst, dstStride, dw, dh, sums);
+}
 
 KEL_VECTOR_CLONES void kelmedia::YuvToRgb32(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int cStride, uint8_t* dst,
                           int dstStride, int w, int h, bool fullRange)
