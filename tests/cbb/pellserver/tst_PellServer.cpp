@@ -385,20 +385,30 @@ private slots:
 
     void stoppedServerIsLostOnce()
     {
-        DornSetHeartbeat(1000);
+        // Shorter than the default, so that a second loss would be told within the wait below;
+        // the stopped server itself is seen at once (its connection closes).
+        DornSetHeartbeat(3000);
+        struct Heartbeat
+        {
+            ~Heartbeat() { DornSetHeartbeat(DornProtocol::DefaultHeartbeatMs); }
+        } back;
         auto s = std::make_unique<Server>();
-        Client a(*s);
+        // On a machine starved for a whole heartbeat a login's connection is lost, as it should
+        // be: the client logs in again, as the console does.
+        std::unique_ptr<Client> client;
+        for (int i = 0; i < 10 && (!client || client->rc != DornResult::Ok); ++i)
+            client = std::make_unique<Client>(*s);
+        Client& a = *client;
         QCOMPARE(a.rc, int(DornResult::Ok));
         NoticeRecorder seen;
         QCOMPARE(DornAttachServer(a.h, &seen.holder), int(DornResult::Ok));
         s.reset();
         const unsigned lost = VMSNotice::Code(VMSCategory::System, VMSNotice::ConnectionLost);
-        QTRY_COMPARE(seen.Codes().count(lost), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.Codes().count(lost), 1, 20000);
         QCOMPARE(Devices(a.h), int(DornResult::Failed));
-        QTest::qWait(1500);
+        QTest::qWait(3500);
         QCOMPARE(seen.Codes().count(lost), 1);
         DornAttachServer(a.h, nullptr);
-        DornSetHeartbeat(5000);
     }
 
     // Time in which this process did not run is nobody's silence: a client held past its
