@@ -6,6 +6,7 @@
 
 #include "DornEventsConfig.h"
 #include "DornCrypto.h"
+#include "DornKeyQuery.h"
 #include "DornRemote.h"
 #include "DornSession.h"
 #include "DornServer.h"
@@ -55,39 +56,17 @@ int CopyKept(const KelRefPtr<IVMSData>& kept, IVMSData* out)
     return out->Copy(kept.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::Failed);
 }
 
-QString NormalisedMac(QString mac)
-{
-    mac.remove(QLatin1Char(':')).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
-    return mac.trimmed().toLower();
-}
-
 // The kept objects whose key field is the key, as the server's key query finds them.
 int KeptByKey(const DornReplica::Objects& kept, IVMSList* list, int keyKind, const QString& key)
 {
-    QString field;
-    switch (keyKind) {
-    case DornKey::Guid: field = QStringLiteral("guid"); break;
-    case DornKey::Mac: field = QStringLiteral("mac"); break;
-    case DornKey::Ip: field = QStringLiteral("addr"); break;
-    case DornKey::CloudId: field = QStringLiteral("cloudid"); break;
-    default: return DornResult::BadArgument;
-    }
-    const QString wanted = keyKind == DornKey::Mac ? NormalisedMac(key) : key.trimmed();
-    if (wanted.isEmpty())
+    const DornKeyQuery query(keyKind, key);
+    if (!query.Valid())
+        return DornResult::BadArgument;
+    if (query.Empty())
         return 0;
     int count = 0;
     for (const KelRefPtr<IVMSData>& obj : kept) {
-        QString value;
-        if (const auto* dev = VMSDataCast<IVMSDataDEV>(obj.Get())) {
-            value = keyKind == DornKey::Guid ? dev->GetGUID()
-                    : keyKind == DornKey::Mac ? dev->GetMAC()
-                    : keyKind == DornKey::Ip  ? dev->GetAddress()
-                                              : dev->GetCloudID();
-        } else {
-            value = obj->ToJson().value(field).toString();
-        }
-        const bool match = keyKind == DornKey::Mac ? NormalisedMac(value) == wanted : value.trimmed() == wanted;
-        if (match) {
+        if (query.Matches(obj.Get())) {
             list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
             ++count;
         }

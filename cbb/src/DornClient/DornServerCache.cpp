@@ -5,6 +5,7 @@
 
 #include "DornCrypto.h"
 #include "DornServerParts.h"
+#include "DornKeyQuery.h"
 
 #include <SightCore/IVMSList.h>
 
@@ -140,12 +141,6 @@ bool ReachedByCloudId(const IVMSDataDEV* dev)
 bool OwnedByDevice(int type)
 {
     return type == VMSType::Channel || type == VMSType::AlarmIn || type == VMSType::IpsChannel;
-}
-
-QString NormalisedMac(QString mac)
-{
-    mac.remove(QLatin1Char(':')).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
-    return mac.trimmed().toLower();
 }
 
 } // namespace
@@ -532,31 +527,14 @@ int DornServer::QueryByOwner(int resultType, IVMSList* list, int ownerType, unsi
 
 int DornServer::QueryByKey(int type, IVMSList* list, int keyKind, const QString& key)
 {
-    QString field;
-    switch (keyKind) {
-    case DornKey::Guid: field = QStringLiteral("guid"); break;
-    case DornKey::Mac: field = QStringLiteral("mac"); break;
-    case DornKey::Ip: field = QStringLiteral("addr"); break;
-    case DornKey::CloudId: field = QStringLiteral("cloudid"); break;
-    default: return DornResult::BadArgument;
-    }
-    const QString wanted = keyKind == DornKey::Mac ? NormalisedMac(key) : key.trimmed();
-    if (wanted.isEmpty())
+    const DornKeyQuery query(keyKind, key);
+    if (!query.Valid())
+        return DornResult::BadArgument;
+    if (query.Empty())
         return 0;
     int count = 0;
     ForEach(type, [&](const IVMSData* obj) {
-        QString value;
-        if (const auto* dev = VMSDataCast<IVMSDataDEV>(obj)) {
-            // The device's own fields of those keys, without building its JSON.
-            value = keyKind == DornKey::Guid ? dev->GetGUID()
-                    : keyKind == DornKey::Mac ? dev->GetMAC()
-                    : keyKind == DornKey::Ip  ? dev->GetAddress()
-                                              : dev->GetCloudID();
-        } else {
-            value = obj->ToJson().value(field).toString();
-        }
-        const bool match = keyKind == DornKey::Mac ? NormalisedMac(value) == wanted : value.trimmed() == wanted;
-        if (match) {
+        if (query.Matches(obj)) {
             list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
             ++count;
         }
