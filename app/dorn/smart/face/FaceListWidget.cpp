@@ -1,4 +1,5 @@
 #include "smart/face/FaceListWidget.h"
+#include "smart/face/FaceWork.h"
 
 #include "smart/face/AddFaceWidget.h"
 #include "smart/face/FaceDeviceUrl.h"
@@ -324,21 +325,7 @@ void FaceListWidget::SetButtonsEnabled(bool on)
 
 void FaceListWidget::RunSerial(std::function<int()> work, std::function<void(int)> done)
 {
-    ++m_pending;
-    setEnabled(false);
-    QPointer<FaceListWidget> self(this);
-    m_worker.start([self, work = std::move(work), done = std::move(done)] {
-        const int ret = work();
-        // The page waits for its worker when it goes, so self is alive here; the call is
-        // delivered to the UI thread only while the page exists.
-        QMetaObject::invokeMethod(self.data(), [self, done, ret] {
-            if (!self)
-                return;
-            if (--self->m_pending == 0)
-                self->setEnabled(true);
-            done(ret);
-        }, Qt::QueuedConnection);
-    });
+    FaceWork::RunSerial(this, &m_worker, &m_pending, std::move(work), std::move(done));
 }
 
 int FaceListWidget::OnDataInitEvent(VMSAppEvent* event)

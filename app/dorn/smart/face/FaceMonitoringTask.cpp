@@ -1,4 +1,5 @@
 #include "smart/face/FaceMonitoringTask.h"
+#include "smart/face/FaceWork.h"
 
 #include "smart/face/FaceDeviceUrl.h"
 #include "smart/face/FaceTaskDialogs.h"
@@ -362,20 +363,7 @@ int FaceMonitoringTask::OnDataResetEvent(VMSAppEvent* event)
 
 void FaceMonitoringTask::RunSerial(std::function<int()> work, std::function<void(int)> done)
 {
-    ++m_pending;
-    setEnabled(false);
-    QPointer<FaceMonitoringTask> self(this);
-    m_worker.start([self, work = std::move(work), done = std::move(done)] {
-        const int ret = work();
-        // The page waits for its worker when it goes; the answer is handled only while it exists.
-        QMetaObject::invokeMethod(self.data(), [self, done, ret] {
-            if (!self)
-                return;
-            if (--self->m_pending == 0)
-                self->setEnabled(true);
-            done(ret);
-        }, Qt::QueuedConnection);
-    });
+    FaceWork::RunSerial(this, &m_worker, &m_pending, std::move(work), std::move(done));
 }
 
 void FaceMonitoringTask::on_treeViewDoubleClicked(const QModelIndex& index)

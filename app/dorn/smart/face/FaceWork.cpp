@@ -2,6 +2,8 @@
 
 #include <KelNetSDK/KelFaceSearch.h>
 
+#include <QPointer>
+
 #include <atomic>
 
 namespace {
@@ -35,6 +37,24 @@ void Started()
 void Ended()
 {
     --g_running;
+}
+
+void RunSerial(QWidget* page, QThreadPool* worker, int* pending, std::function<int()> work,
+               std::function<void(int)> done)
+{
+    ++*pending;
+    page->setEnabled(false);
+    QPointer<QWidget> self(page);
+    worker->start([self, pending, work = std::move(work), done = std::move(done)] {
+        const int ret = work();
+        QMetaObject::invokeMethod(self.data(), [self, pending, done, ret] {
+            if (!self)
+                return;
+            if (--*pending == 0)
+                self->setEnabled(true);
+            done(ret);
+        }, Qt::QueuedConnection);
+    });
 }
 
 } // namespace FaceWork

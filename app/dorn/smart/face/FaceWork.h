@@ -9,6 +9,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QThreadPool>
+#include <QWidget>
 #include <QtConcurrent>
 
 #include <functional>
@@ -44,6 +45,12 @@ void Run(QObject* context, std::function<R()> work, std::function<void(const R&)
         return work();
     }));
 }
+
+// A page's exchange on its own serial worker: the page is off while any of its exchanges waits,
+// and done gets the work's answer on the UI thread only while the page exists (a page waits for
+// its worker when it goes). pending is the page's count of waiting exchanges.
+void RunSerial(QWidget* page, QThreadPool* worker, int* pending, std::function<int()> work,
+               std::function<void(int)> done);
 
 } // namespace FaceWork
 
