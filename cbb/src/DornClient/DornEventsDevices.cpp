@@ -256,13 +256,13 @@ struct HandOver
                     Take(s, e, twins, false, fresh);
                     continue;
                 }
-                // A lasting event that ended since: its start, then its end (which may have been
-                // read in this run though its row is of an earlier one).
+                // A lasting event that ended since: its start, then its end (SightEvents ends only
+                // the rows of its present run, so the end is of the row's run).
                 Take(s, e, twins, false, fresh);
                 if (ended > 0) {
                     e.insert(QStringLiteral("code"), 0);
                     e.remove(QStringLiteral("picture"));
-                    Take(s, e, twins, false, true);
+                    Take(s, e, twins, false, fresh);
                 }
             }
             if (events.size() < pageSize)
