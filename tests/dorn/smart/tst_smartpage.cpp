@@ -525,9 +525,11 @@ private slots:
     void deviceDroppedOnCell2()
     {
         INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        // The cells' smart streams deliver to the callback until the view has ended them: it
+        // outlives the view, as the smart pages keep it.
+        IKelCallback callback(nullptr, nullptr);
         SmartPreviewWidget view;
         view.resize(1000, 700);
-        IKelCallback callback(nullptr, nullptr);
         view.EnableSmartOverlay(&callback);
         QSignalSpy opens(&view, &SmartPreviewWidget::sigPreviewOpen);
         QSignalSpy plays(&view, &SmartPreviewWidget::sigCellPlayInfo);
