@@ -23,6 +23,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include "support/KeyTranslator.h"
+#include "support/LatePipe.h"
 #include "support/UiLatency.h"
 #include "smart/face/FaceWork.h"
 
@@ -672,7 +673,6 @@ private slots:
     {
         QTemporaryDir program;
         const QString pipe = program.filePath(QStringLiteral("Template.zip"));
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const QString target = m_dir.filePath(QStringLiteral("piped.zip"));
         QFile::remove(target);
         FaceListWidget::SetProgramFolder(program.path());
@@ -681,30 +681,8 @@ private slots:
             FaceListWidget::SetSaveChooser(nullptr);
             FaceListWidget::SetProgramFolder(QString());
         });
-        // The writer: opens the pipe when told to, or (when the copy holds the UI thread and the
-        // test cannot tell it) after a while, so that such a failure ends.
-        std::mutex lock;
-        std::condition_variable told;
-        bool go = false;
-        std::thread writer([&] {
-            {
-                std::unique_lock<std::mutex> l(lock);
-                told.wait_for(l, std::chrono::seconds(10), [&] { return go; });
-            }
-            QFile f(pipe);
-            if (f.open(QIODevice::WriteOnly))
-                f.write("PK-piped");
-        });
-        auto release = [&] {
-            {
-                std::lock_guard<std::mutex> l(lock);
-                go = true;
-            }
-            told.notify_all();
-            if (writer.joinable())
-                writer.join();
-        };
-        auto end = qScopeGuard(release);
+        LatePipe late(pipe, "PK-piped");
+        QVERIFY(late.Made());
         auto page = MakePage();
         const QString before = INFRA::MessageBox::LastText();
         UiLatencyProbe probe;
@@ -714,7 +692,7 @@ private slots:
         const qint64 worst = probe.Stop();
         QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
         QVERIFY(page->IsBusy());
-        release();
+        late.Release();
         QTRY_VERIFY_WITH_TIMEOUT(!page->IsBusy(), 20000);
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K2355_SaveSuccessfully"));
         QVERIFY(QFile::exists(target));
@@ -975,31 +953,8 @@ private slots:
         }();
         QVERIFY(!jpeg.isEmpty());
         const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        // The writer: opens the pipe when told to, or (when the read holds the UI thread and the
-        // test cannot tell it) after a while, so that such a failure ends.
-        std::mutex lock;
-        std::condition_variable told;
-        bool go = false;
-        std::thread writer([&] {
-            {
-                std::unique_lock<std::mutex> l(lock);
-                told.wait_for(l, std::chrono::seconds(10), [&] { return go; });
-            }
-            QFile f(pipe);
-            if (f.open(QIODevice::WriteOnly))
-                f.write(jpeg);
-        });
-        auto release = [&] {
-            {
-                std::lock_guard<std::mutex> l(lock);
-                go = true;
-            }
-            told.notify_all();
-            if (writer.joinable())
-                writer.join();
-        };
-        auto end = qScopeGuard(release);
+        LatePipe late(pipe, jpeg);
+        QVERIFY(late.Made());
         AddFaceWidget dialog(nullptr, 1);
         int taken = -1;
         UiLatencyProbe probe;
@@ -1011,7 +966,7 @@ private slots:
         QVERIFY(dialog.Busy());
         QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("btnOk"))->isEnabled());
         QCOMPARE(taken, -1);
-        release();
+        late.Release();
         QTRY_VERIFY_WITH_TIMEOUT(taken >= 0, 20000);
         QCOMPARE(taken, 1);
         QVERIFY(!dialog.Busy());

@@ -37,6 +37,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include "support/QueuedSpy.h"
+#include "support/LatePipe.h"
 #include "support/UiLatency.h"
 #include "smart/face/FaceWork.h"
 
@@ -611,32 +612,9 @@ void TestFaceSearchPage::localSampleWaitsOffTheUiThread()
 {
     const QString pipe = m_dir.filePath(QStringLiteral("sample-pipe.jpg"));
     QFile::remove(pipe);
-    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 3));
-    // The writer: opens the pipe when told to, or (when the read holds the UI thread and the
-    // test cannot tell it) after a while, so that such a failure ends.
-    std::mutex lock;
-    std::condition_variable told;
-    bool go = false;
-    std::thread writer([&] {
-        {
-            std::unique_lock<std::mutex> l(lock);
-            told.wait_for(l, std::chrono::seconds(10), [&] { return go; });
-        }
-        QFile f(pipe);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(jpeg);
-    });
-    auto release = [&] {
-        {
-            std::lock_guard<std::mutex> l(lock);
-            go = true;
-        }
-        told.notify_all();
-        if (writer.joinable())
-            writer.join();
-    };
-    auto end = qScopeGuard(release);
+    LatePipe late(pipe, jpeg);
+    QVERIFY(late.Made());
     VMSFaceSearch search;
     FaceSearchQuery& q = search.GetQuery();
     q.Reset();
@@ -659,7 +637,7 @@ void TestFaceSearchPage::localSampleWaitsOffTheUiThread()
     QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
     QVERIFY(search.IsConnecting());
     QVERIFY(ended.isEmpty() && failed.isEmpty());
-    release();
+    late.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty() || !failed.isEmpty(), 30000);
     QVERIFY(failed.isEmpty());
     QVERIFY(q.sampleFiles.isEmpty());
@@ -672,32 +650,9 @@ void TestFaceSearchPage::sampleThumbnailWaitsOffTheUiThread()
 {
     const QString pipe = m_dir.filePath(QStringLiteral("thumb-pipe.jpg"));
     QFile::remove(pipe);
-    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 5));
-    // The writer: opens the pipe when told to, or (when the read holds the UI thread and the
-    // test cannot tell it) after a while, so that such a failure ends.
-    std::mutex lock;
-    std::condition_variable told;
-    bool go = false;
-    std::thread writer([&] {
-        {
-            std::unique_lock<std::mutex> l(lock);
-            told.wait_for(l, std::chrono::seconds(10), [&] { return go; });
-        }
-        QFile f(pipe);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(jpeg);
-    });
-    auto release = [&] {
-        {
-            std::lock_guard<std::mutex> l(lock);
-            go = true;
-        }
-        told.notify_all();
-        if (writer.joinable())
-            writer.join();
-    };
-    auto end = qScopeGuard(release);
+    LatePipe late(pipe, jpeg);
+    QVERIFY(late.Made());
     auto page = MakePage();
     SetMode(*page, 1);
     page->Form()->comboBoxSrc->setCurrentIndex(page->Form()->comboBoxSrc->findData(2));
@@ -710,7 +665,7 @@ void TestFaceSearchPage::sampleThumbnailWaitsOffTheUiThread()
     QVERIFY(page->ThumbnailsPending());
     QCOMPARE(page->Samples().size(), 1);
     QVERIFY(page->Samples().at(0)->thumbnail.isNull());
-    release();
+    late.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!page->ThumbnailsPending(), 20000);
     QVERIFY(!page->Samples().at(0)->thumbnail.isNull());
 }
