@@ -67,8 +67,9 @@ if [ "${SIGHT_SANITIZE:-1}" != 0 ]; then
   # A CI machine's disk may not hold both build trees: the plain one has done its work.
   if [ -n "${CI:-}" ]; then rm -rf build; fi
   # Line tables are all the sanitizer reports need; with light optimisation they keep the build small
-  # and the tests quick.
-  if BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/build.sh -DSIGHT_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"; then
+  # and the tests quick. No test runs a benchmark program, so the pass builds none.
+  if BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/build.sh -DSIGHT_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+       -DSIGHT_BENCHMARKS=OFF; then
     # Every report ends the program with an error. Leak detection is off: Qt keeps its one-time
     # allocations (plugins, fonts, the style) until exit, which would drown real reports.
     export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$PWD/scripts/asan.supp"
