@@ -8,31 +8,65 @@
 
 namespace MediaHelper {
 
-int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const RecordSearchRequest& r,
-                        CKelTime* base, QList<int>* starts, QList<int>* ends, int* found)
+int SearchInstantRecords(const RecordSearchRequest& r, const std::function<CKelString()>& recorderUrl,
+                         CKelFileDescList* list, int* found)
 {
-    if (!player || !task || r.channel <= 0)
+    if (!list || r.channel <= 0)
         return -4;
-    CKelFileDescList list(true);
-    int source = 0;
     for (int bit : {1, 2}) {
         if (!(r.sources & bit))
             continue;
         RecordSearchRequest one = r;
         one.sources = bit;
         one.useCgi = bit == 1 && r.useCgi;
-        if (SearchRecords(one, &list) == 0 && !list.IsEmpty()) {
-            source = bit;
-            break;
+        if (bit == 2 && one.recorderUrl.IsEmpty() && recorderUrl)
+            one.recorderUrl = recorderUrl();
+        if (SearchRecords(one, list) == 0 && !list->IsEmpty()) {
+            if (found)
+                *found = bit;
+            return 0;
         }
-        list.RemoveAll();
+        list->RemoveAll();
     }
-    if (!source)
-        return -11;
-    if (found)
-        *found = source;
-    return PlayFoundRecords(player, task, window, &list, r.key1.GetBuffer(), r.start, r.context, r.function, base,
-                            starts, ends);
+    return -11;
+}
+
+int PlayInstantRecords(KEL_PLAYER player, CKelFileDescList* list, const char* key, const CKelTime& start, CKelTime* base,
+                       QList<int>* starts, QList<int>* ends)
+{
+    if (!player || !list || list->IsEmpty())
+        return -4;
+    int rc = KelPlayerOpenFile(player, list);
+    if (rc == 0) {
+        KelPlayerEnableHWDecoder(player, GetVideoOptions().hwDecoder);
+        if (key)
+            KelPlayerSetKey(player, key, key, key);
+        rc = KelPlayerStart(player);
+    }
+    // A source that cannot seek or change mode still serves its files from their start.
+    const bool servedFromStart = list->GetHead()->GetTimeS().GetTimeMS() >= start.GetTimeMS() - 1000;
+    if (rc == 0) {
+        rc = KelPlayerSeekTime(player, start);
+        if (rc == KelMediaError::NotSupported && servedFromStart)
+            rc = 0;
+    }
+    if (rc == 0) {
+        rc = KelPlayerSetPlayBackMode(player, 1);
+        if (rc == KelMediaError::NotSupported && servedFromStart)
+            rc = 0;
+    }
+    if (rc)
+        return rc;
+    const CKelFileDesc* first = list->GetHead();
+    if (base)
+        *base = first->GetTimeS();
+    for (const CKelFileDesc* d = first; d; d = list->GetNext(d)) {
+        if (starts)
+            starts->append(int(d->GetTimeS() - first->GetTimeS()));
+        if (ends)
+            ends->append(int(d->GetTimeE() - first->GetTimeS()));
+    }
+    return 0;
 }
 
 } // namespace MediaHelper

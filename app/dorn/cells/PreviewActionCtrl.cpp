@@ -18,6 +18,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDebug.h>
 #include <SightInfra/Applicatioin.h>
+#include <KelFSBase/KelFSBase.h>
 #include <KelNetCGI/KelNetCGI.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSPermWidget.h>
@@ -701,7 +702,52 @@ int PreviewActionCtrl::InstantSpanSeconds(int type)
     return type >= 1 && type <= 5 ? spans[type - 1] : 0;
 }
 
-int PreviewActionCtrl::InstantPlayback(int type)
+namespace {
+
+// What the worker of an instant playback opens and brings back.
+struct InstantOpen
+{
+    RecordSearchRequest request;
+    unsigned channelId = 0;
+    KEL_PLAYER player = nullptr;
+    KEL_TASK task = nullptr;
+    int rc = -1;
+    CKelTime base;
+    QList<int> starts, ends;
+};
+
+// Closes what an instant open made and nobody took, on a worker: its player may still wait for
+// the source.
+void DropInstantOpen(const std::shared_ptr<InstantOpen>& open)
+{
+    if (!open->player && !open->task)
+        return;
+    AsyncTaskManager::Instance()->RunAnonymous([open] {
+        if (open->player)
+            MediaHelper::PlayerClose(&open->player);
+        open->player = nullptr;
+        if (open->task)
+            MediaHelper::PlayTaskClose(&open->task);
+        open->task = nullptr;
+        return QVariant();
+    });
+}
+
+} // namespace
+
+void PreviewActionCtrl::ForgetInstantOpen()
+{
+    instantPending = 0;
+    ++instantRound;
+}
+
+void PreviewActionCtrl::BackToLive()
+{
+    // The device may be slow to answer: the stream opens on a task, as the cell's own open does.
+    RunTask(QStringLiteral("InstantLive@%1").arg(quintptr(this)), [this] { return QVariant(OpenLive()); });
+}
+
+int PreviewActionCtrl::InstantPlayback(int type, Done done)
 {
     if (type <= 0) {
         CloseFilePlay();
@@ -717,8 +763,10 @@ int PreviewActionCtrl::InstantPlayback(int type)
     const int span = InstantSpanSeconds(type);
     if (span == 0)
         return -4;
-    // The device and the recording server that records the channel, if one does.
-    RecordSearchRequest request;
+    // The device and the recording server that records the channel, if one does (its address
+    // is asked of the store by the worker, once the device found nothing).
+    auto open = std::make_shared<InstantOpen>();
+    RecordSearchRequest& request = open->request;
     request.sources = 3;
     request.mediaType = 1;
     request.channel = int(channelRef->chnIndex);
@@ -728,42 +776,113 @@ int PreviewActionCtrl::InstantPlayback(int type)
     request.deviceUrl = CKelString(DeviceUrl(dev.Get()));
     DeviceSecrets(dev.Get(), &request.key1, &request.key2);
     request.key3 = request.key1;
-    request.recorderUrl = CKelString(InstantRecorderUrl(chn->GetID()));
     request.recorderChannelId = CKelString(dev->GetCUID(int(channelRef->chnIndex)).left(19));
     request.user = CKelString(dev->GetUser());
     QString channelPwd;
     request.password = CKelString(dev->CheckSubDevList(int(channelRef->chnIndex), false, &channelPwd) && !channelPwd.isEmpty()
                                       ? channelPwd : dev->GetPwd());
+    open->channelId = chn->GetID();
 
     if (playState.liveOpen > 0)
         CloseLive();
     else
         CloseFilePlay();
 
-    CKelTime base;
-    QList<int> starts, ends;
-    int rc = 0;
+    // The player and its play task are made here, where their window lives; the worker opens
+    // the found files in them.
+    void* window = nullptr;
     {
         CKelGuard guard(lock);
-        rc = MediaHelper::OpenInstantPlayback(&player, &playTask, renderWindow, request, &base, &starts, &ends);
-        if (rc == -11) {
-            request.streamType = 1;
-            starts.clear();
-            ends.clear();
-            rc = MediaHelper::OpenInstantPlayback(&player, &playTask, renderWindow, request, &base, &starts, &ends);
-        }
-        if (rc == 0 && streamCallback)
-            KelPlayerAttachStream(player, streamCallback, &IKelCallback::OnSignal);
+        window = renderWindow;
     }
+    int rc = KelPlayerTaskCreate(&open->task, 1);
+    if (rc == 0)
+        rc = KelPlayerCreate(&open->player, window, open->task);
     if (rc) {
-        OpenLive();
+        DropInstantOpen(open);
+        BackToLive();
         return rc;
     }
-    playState.instantType = type;
-    RecordTimePeriods periods;
-    for (int i = 0; i < qMin(starts.size(), ends.size()); ++i)
-        periods.append(RecordTimePeriod{starts.at(i), ends.at(i), 0});
-    emit sigInstantPlayStart(type, base, periods);
+    ForgetInstantOpen();
+    instantPending = type;
+    const unsigned round = instantRound;
+    emit sigActionCtrl(ActInstantPlay);
+
+    QPointer<PreviewActionCtrl> self(this);
+    ++g_deviceCallsWaiting;
+    // No context and no name of the controller: it neither waits for the sources nor is reached
+    // by their answer once gone, closed or asked again.
+    const auto finish = [self, round, open, type, done](bool ran) {
+        --g_deviceCallsWaiting;
+        if (!self || self->instantRound != round) {
+            DropInstantOpen(open);
+            return;
+        }
+        PreviewActionCtrl* c = self;
+        c->instantPending = 0;
+        int rc = ran ? open->rc : -1;
+        if (rc == 0) {
+            CKelGuard guard(c->lock);
+            if (c->player) {
+                rc = -27; // something else opened here meanwhile: it stays
+            } else {
+                c->player = open->player;
+                c->playTask = open->task;
+                open->player = nullptr;
+                open->task = nullptr;
+                if (c->streamCallback)
+                    KelPlayerAttachStream(c->player, c->streamCallback, &IKelCallback::OnSignal);
+            }
+        }
+        if (rc != 0) {
+            DropInstantOpen(open);
+            bool playing = false;
+            {
+                CKelGuard guard(c->lock);
+                playing = c->player != nullptr;
+            }
+            if (!playing)
+                c->BackToLive();
+            emit c->sigActionCtrl(ActInstantPlay);
+            if (done)
+                done(rc);
+            return;
+        }
+        c->playState.instantType = type;
+        RecordTimePeriods periods;
+        for (int i = 0; i < qMin(open->starts.size(), open->ends.size()); ++i)
+            periods.append(RecordTimePeriod{open->starts.at(i), open->ends.at(i), 0});
+        emit c->sigActionCtrl(ActInstantPlay);
+        emit c->sigInstantPlayStart(type, open->base, periods);
+        if (done)
+            done(0);
+    };
+    AsyncTaskManager::Instance()->RunAnonymous(
+        [open] {
+            RecordSearchRequest& r = open->request;
+            const unsigned channelId = open->channelId;
+            bool asked = false;
+            CKelString recorder;
+            const auto recorderUrl = [channelId, &asked, &recorder] {
+                if (!asked)
+                    recorder = CKelString(InstantRecorderUrl(channelId));
+                asked = true;
+                return recorder;
+            };
+            CKelFileDescList list(true);
+            int rc = MediaHelper::SearchInstantRecords(r, recorderUrl, &list);
+            if (rc == -11) {
+                // The main stream recorded nothing of the span: the sub stream may have.
+                r.streamType = 1;
+                rc = MediaHelper::SearchInstantRecords(r, recorderUrl, &list);
+            }
+            if (rc == 0)
+                rc = MediaHelper::PlayInstantRecords(open->player, &list, r.key1.GetBuffer(), r.start, &open->base,
+                                                     &open->starts, &open->ends);
+            open->rc = rc;
+            return QVariant();
+        },
+        [finish](const QVariant&) { finish(true); }, [finish](const QString&) { finish(false); });
     return 0;
 }
 
@@ -949,6 +1068,7 @@ int PreviewActionCtrl::ReLoginDevice()
 
 int PreviewActionCtrl::CloseLive()
 {
+    ForgetInstantOpen();
     emit sigStopRenderView();
     emit sigZoomView(false);
     emit sigActionCtrl(ActZoom);
@@ -974,6 +1094,7 @@ int PreviewActionCtrl::CloseLive()
 
 int PreviewActionCtrl::CloseFilePlay()
 {
+    ForgetInstantOpen();
     playState.digitalZoom = 0;
     playState.localFile = 0;
     playState.instantType = 0;

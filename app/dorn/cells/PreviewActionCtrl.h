@@ -133,9 +133,18 @@ public:
     int ShowPicture(bool show);
     int ShowPictureOn(void* window, bool show);
     int LocalRecord(bool on);
+    using Done = std::function<void(int rc)>;
     // Plays the channel's last minutes (type 1-5) from the device or, when it has none, from the
-    // recording server that records the channel; 0 or below returns to live.
-    int InstantPlayback(int type);
+    // recording server that records the channel; 0 or below returns to live. A span is searched
+    // and opened on a worker: the call closes the live stream and returns at once, 0 once asked
+    // (-4 for a bad span or channel, done is not called then); InstantPending() tells the span
+    // while the sources are asked. With the answer, on the UI thread: the span plays
+    // (sigInstantPlayStart), or the live stream opens again (on a task); done gets the code
+    // either way (0, -11 when no source has the span, the engine's code). An answer that comes
+    // after the controller has gone, was closed, or was asked for another span closes what it
+    // opened and reaches nothing; the controller never waits for it.
+    int InstantPlayback(int type, Done done = {});
+    int InstantPending() const { return instantPending; }
     int PlayLocalFile(bool open);
     int OpenLocalFile(void* window, const QString& path);
     int TalkToChannel(bool on);
@@ -145,7 +154,6 @@ public:
     // then). done and the state change run on the UI thread with the device's code when it
     // answers, unless the controller has gone or was reset since (a late answer of the channel
     // before changes nothing). The controller never waits for them.
-    using Done = std::function<void(int rc)>;
     // What the device offers on the channel: asked once as the live stream opens (OpenLive);
     // the flags and the light / whistle states change with the answer, told as ActAbilities.
     int QueryAbilities();
@@ -201,6 +209,10 @@ private:
     // The device's queue in PtzCommandQueue: the open stream's for devices reached through it.
     std::string PtzQueueKey(const IVMSDataDEV* dev) const;
     int ReopenLive(int stream);
+    // An instant open asked before changes nothing when it answers.
+    void ForgetInstantOpen();
+    // Opens the live stream again on a task of the controller (after an instant playback).
+    void BackToLive();
     bool HasLocation() const;
     // The device's CGI URL with its account; empty when there is none.
     QByteArray CgiUrl(const IVMSDataDEV* dev) const;
@@ -239,4 +251,8 @@ private:
     std::vector<Done> lightWaiters;
     std::vector<std::function<void(int, int)>> stitchingWaiters;
     unsigned stitchingSets = 0;
+    // The span whose open a worker runs (0 none), and the count of instant opens asked or
+    // dropped: an answer of an earlier count changes nothing.
+    int instantPending = 0;
+    unsigned instantRound = 0;
 };

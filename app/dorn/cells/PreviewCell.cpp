@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -174,7 +175,7 @@ VideoActionCtrl* PreviewCell::GetActionCtrl()
 
 bool PreviewCell::IsReplaying() const
 {
-    return ctrl->LiveState().instantType > 0 || ctrl->LiveState().localFile > 0;
+    return ctrl->LiveState().instantType > 0 || ctrl->InstantPending() > 0 || ctrl->LiveState().localFile > 0;
 }
 
 // ---- opening, showing, closing ----
@@ -412,11 +413,17 @@ void PreviewCell::OnInstantPlayClicked()
 
 int PreviewCell::StartInstantPlayback(int type)
 {
-    if (type == ctrl->LiveState().instantType)
+    if (type == ctrl->LiveState().instantType || (type > 0 && type == ctrl->InstantPending()))
         return 0;
-    const int rc = ctrl->InstantPlayback(type);
+    // The sources answer on a worker; the failure is told once they did.
+    QPointer<PreviewActionCtrl> c(ctrl);
+    const auto done = [c](int rc) {
+        if (rc != 0 && c)
+            MediaHelper::NotifyInstantPlaybackResult(true, c->GetDisplayName(0));
+    };
+    const int rc = ctrl->InstantPlayback(type, done);
     if (rc != 0)
-        MediaHelper::NotifyInstantPlaybackResult(true, ctrl->GetDisplayName(0));
+        done(rc);
     return rc;
 }
 

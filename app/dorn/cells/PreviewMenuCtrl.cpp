@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QPointer>
 
 QAction* PreviewMenuCtrl::Make(const QString& text, const char* name)
 {
@@ -177,11 +178,18 @@ void PreviewMenuCtrl::UpdateTexts()
 
 void PreviewMenuCtrl::OnInstantPlay(int index)
 {
-    if (!ctrl || index < 0 || index > 5 || index == ctrl->LiveState().instantType)
+    if (!ctrl || index < 0 || index > 5 || index == ctrl->LiveState().instantType ||
+        (index > 0 && index == ctrl->InstantPending()))
         return;
-    const int rc = ctrl->InstantPlayback(index);
+    // The sources answer on a worker; the failure is told once they did.
+    QPointer<PreviewActionCtrl> c(ctrl);
+    const auto done = [c](int rc) {
+        if (rc != 0 && c)
+            MediaHelper::NotifyInstantPlaybackResult(true, c->GetDisplayName(0));
+    };
+    const int rc = ctrl->InstantPlayback(index, done);
     if (rc != 0)
-        MediaHelper::NotifyInstantPlaybackResult(true, ctrl->GetDisplayName(0));
+        done(rc);
 }
 
 void PreviewMenuCtrl::OnStreamType(int choice)

@@ -175,6 +175,8 @@ void PreviewToolBar::UpdateStates()
     Check(BtnTalkDevice, s.talkDevice > 0);
     Check(BtnDigitalZoom, s.digitalZoom > 0);
     Check(BtnInstantPlay, s.instantType != 0);
+    // Waits for the sources of an instant playback asked for.
+    buttons[BtnInstantPlay]->setEnabled(ctrl->InstantPending() == 0);
     Check(BtnWarningLight, s.warningLight > 0);
     Check(BtnWhistle, s.whistle > 0);
     Check(BtnStitching, s.stitchingView > 0);
@@ -257,6 +259,7 @@ void PreviewToolBar::OnActionCtrl(int act)
     case VideoActionCtrl::ActZoom: Check(BtnDigitalZoom, s.digitalZoom > 0); break;
     case VideoActionCtrl::ActInstantPlay:
         Check(BtnInstantPlay, s.instantType != 0);
+        buttons[BtnInstantPlay]->setEnabled(ctrl->InstantPending() == 0);
         Tip(BtnInstantPlay, s.instantType > 0, "K9533_InstantPlayback_Stop", "K9532_InstantPlayback_Start");
         break;
     case 10: break; // the alarm output keeps the state of its last click

@@ -15,6 +15,8 @@
 #include <QList>
 #include <QVector>
 
+#include <functional>
+
 class CKelFileDescList;
 class IFSSearchEvtParam;
 class IKelEventList;
@@ -80,12 +82,18 @@ int OpenRecordPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const R
                        CKelFileDescList* list);
 // Lets the request's callback go and closes the player; *player is null after.
 void CloseFailedPlayback(KEL_PLAYER* player, const RecordSearchRequest& request);
-// Instant playback of a request's span from its sources: the device first, then the recording
-// server when the device found nothing (a device that keeps no recordings of the last minutes
-// still answers its search), and plays the found files from the start in a new play task. -11
-// when no source found a file; otherwise the engine's code. On success base gets the first
-// file's start and starts/ends each file's span in seconds from it; on failure nothing is left
-// open. found, when given, gets the source that found the files (1 device, 2 recording server).
-int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const RecordSearchRequest& request,
-                        CKelTime* base, QList<int>* starts, QList<int>* ends, int* found = nullptr);
+// The sources of an instant playback in turn: the device first, then the recording server when
+// the device found nothing (a device that keeps no recordings of the last minutes still answers
+// its search). recorderUrl, when given, is asked for the server's address only when the request
+// has none and the device found nothing (it may ask the store). 0 with the files in list and the
+// source that found them in found (1 device, 2 recording server); -11 when no source found one.
+// Blocks on the sources: never on the UI thread.
+int SearchInstantRecords(const RecordSearchRequest& request, const std::function<CKelString()>& recorderUrl,
+                         CKelFileDescList* list, int* found = nullptr);
+// Plays found files from start, forward, in a player made beforehand in a play task of its own
+// (where its window lives). On success base gets the first file's start and starts/ends each
+// file's span in seconds from it; on failure the player is left for its maker to close. Blocks
+// on the source: never on the UI thread.
+int PlayInstantRecords(KEL_PLAYER player, CKelFileDescList* list, const char* key, const CKelTime& start,
+                       CKelTime* base, QList<int>* starts, QList<int>* ends);
 } // namespace MediaHelper

@@ -431,13 +431,19 @@ private slots:
         QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);
         QSignalSpy started(&ctrl, &PreviewActionCtrl::sigInstantPlayStart);
         const qint64 asked = QDateTime::currentMSecsSinceEpoch();
-        QCOMPARE(ctrl.InstantPlayback(2), 0);
-        QCOMPARE(ctrl.LiveState().instantType, 2);
+        // Asked: the live stream closes and the span waits for its sources, which answer on a worker.
+        int answered = 1;
+        QCOMPARE(ctrl.InstantPlayback(2, [&answered](int rc) { answered = rc; }), 0);
+        QCOMPARE(ctrl.InstantPending(), 2);
         QCOMPARE(ctrl.LiveState().liveOpen, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 0, 20000);
+        QCOMPARE(ctrl.InstantPending(), 0);
+        QCOMPARE(ctrl.LiveState().instantType, 2);
         QCOMPARE(started.count(), 1);
         QCOMPARE(started.at(0).at(0).toInt(), 2);
         QVERIFY(!started.at(0).at(2).value<RecordTimePeriods>().isEmpty());
-        QCOMPARE(Acts(acts), (QList<int>{VideoActionCtrl::ActZoom, VideoActionCtrl::ActPtzPanel}));
+        QCOMPARE(Acts(acts), (QList<int>{VideoActionCtrl::ActZoom, VideoActionCtrl::ActPtzPanel, VideoActionCtrl::ActInstantPlay,
+                                         VideoActionCtrl::ActInstantPlay}));
         // The recorded picture of the last minute.
         FrameStamp::Stamp s;
         QTRY_VERIFY_WITH_TIMEOUT(StampOf(ctrl.Player(), &s) && s.recorded, 20000);
@@ -485,10 +491,13 @@ private slots:
         PreviewActionCtrl ctrl(&ref, nullptr);
         ctrl.LiveState().liveStream = 2;
         QCOMPARE(ctrl.OpenLive(), 0);
-        QCOMPARE(ctrl.InstantPlayback(1), -11);
-        QCOMPARE(ctrl.LiveState().liveOpen, 1);
+        int answered = 1;
+        QCOMPARE(ctrl.InstantPlayback(1, [&answered](int rc) { answered = rc; }), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, -11, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ctrl.LiveState().liveOpen, 1, 20000);
         QVERIFY(ctrl.Player());
         QCOMPARE(ctrl.LiveState().instantType, 0);
+        QCOMPARE(ctrl.InstantPending(), 0);
         MediaHelper::NotifyInstantPlaybackResult(true, QStringLiteral("Bare"));
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K9534_InstantPlayback_failed[Bare]"));
         ctrl.Close();

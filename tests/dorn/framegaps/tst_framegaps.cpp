@@ -365,7 +365,9 @@ private slots:
 
         QSignalSpy started(&ctrl, &PreviewActionCtrl::sigInstantPlayStart);
         const qint64 asked = QDateTime::currentMSecsSinceEpoch();
-        QCOMPARE(ctrl.InstantPlayback(1), 0);
+        int answered = 1;
+        QCOMPARE(ctrl.InstantPlayback(1, [&answered](int rc) { answered = rc; }), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 0, 20000);
         QCOMPARE(ctrl.LiveState().instantType, 1);
         QCOMPARE(ctrl.LiveState().liveOpen, 0);
         QCOMPARE(started.count(), 1);
@@ -385,9 +387,11 @@ private slots:
 
         // Without the server the search finds nothing anywhere: -11 and the live picture again.
         service->Stop();
-        QCOMPARE(ctrl.InstantPlayback(1), -11);
+        answered = 1;
+        QCOMPARE(ctrl.InstantPlayback(1, [&answered](int rc) { answered = rc; }), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, -11, 20000);
         QCOMPARE(ctrl.LiveState().instantType, 0);
-        QCOMPARE(ctrl.LiveState().liveOpen, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ctrl.LiveState().liveOpen, 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(StampOf(ctrl.Player(), &s) && s.timeMs > QDateTime::currentMSecsSinceEpoch() - 3000, 20000);
         ctrl.Stop();
     }

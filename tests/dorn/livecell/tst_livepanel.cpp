@@ -712,7 +712,7 @@ void TestLivePanel::instantPlayback()
     // The channel has recorded since the world began: wait for a few seconds of it.
     QTest::qWait(3000);
     QCOMPARE(cell->StartInstantPlayback(1), 0);
-    QCOMPARE(cell->Ctrl()->LiveState().instantType, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(cell->Ctrl()->LiveState().instantType, 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(cell->InstantBar(), 20000);
     InstantPlayBar* bar = cell->InstantBar()->GetBar();
     QVERIFY(!bar->GetPeriods().isEmpty());

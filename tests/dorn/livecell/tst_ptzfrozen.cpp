@@ -1,21 +1,29 @@
-// Mouse PTZ in a live cell whose device stopped answering (a stopped device process): the UI
+// A live cell whose device stopped answering (a stopped device process). Mouse PTZ: the UI
 // thread goes on painting while the move and its stops wait for the device, and a move the
 // device never answered no longer counts as running, so closing the cell asks nothing more; a
 // stream switch from the cell's menu waits for the device on a task, not on the UI thread.
+// Instant playback: the search for the span and its open wait on a worker while the cell shows
+// that it waits, and a cell closed meanwhile neither waits for them nor is reached by them.
 
 #include "CellDataAccess.h"
+#include "InstantPlayBar.h"
+#include "InstantPlayCtrlBar.h"
+#include "MediaHelper.h"
 #include "PreviewActionCtrl.h"
 #include "PreviewCell.h"
 #include "PreviewCellPanel.h"
 #include "PreviewMenuCtrl.h"
 #include "AsyncTaskManager.h"
 #include "PreviewStatusBar.h"
+#include "PreviewToolBar.h"
 #include "PtzCommandQueue.h"
+#include "RecordSearchRequest.h"
 #include "core/CVMSApplication.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelDevice.h>
+#include <KelFSBase/KelFSBase.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/VMSPermWidget.h>
@@ -29,7 +37,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -41,6 +51,19 @@ void Send(QWidget* w, QEvent::Type type, const QPoint& p, Qt::MouseButton button
     QMouseEvent e(type, p, button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
+
+// Held answers outlast any step of a loaded machine while a case runs; the time-out before.
+struct HeldAnswers
+{
+    KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+    explicit HeldAnswers(int timeoutMs)
+    {
+        KelDeviceNetSettings held = saved;
+        held.ioTimeoutMs = timeoutMs;
+        KelDeviceSetNetSettings(held);
+    }
+    ~HeldAnswers() { KelDeviceSetNetSettings(saved); }
+};
 
 } // namespace
 
@@ -58,6 +81,28 @@ class TestPtzFrozen : public QObject
     {
         auto stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         return DornGetDev(m_store->h, m_devId, stored.Get()) == 0 ? stored->IsOnline() : -1;
+    }
+
+    // Whether the device, through the relay, has recordings of the last seconds. Asked on a
+    // thread of its own: the relay answers in this thread's event loop, which goes on meanwhile.
+    bool Recorded(int seconds)
+    {
+        RecordSearchRequest r;
+        r.sources = 1;
+        r.channel = 1;
+        r.end.FillCurrentTime();
+        r.start.SetTimeMS(r.end.GetTimeMS() - qint64(seconds) * 1000);
+        r.deviceUrl = CKelString(QStringLiteral("vesk://127.0.0.1:%1/").arg(m_relay->Port()));
+        r.key1 = CKelString(QStringLiteral("admin"));
+        r.key2 = CKelString(m_cam.password);
+        std::atomic<int> found{-1};
+        std::thread search([r, &found] {
+            CKelFileDescList list(true);
+            found = MediaHelper::SearchRecords(r, &list) == 0 && !list.IsEmpty() ? 1 : 0;
+        });
+        QTest::qWaitFor([&found] { return found >= 0; }, 30000);
+        search.join();
+        return found == 1;
     }
 
     // A live cell of the relayed camera in PTZ mode, playing.
@@ -257,6 +302,80 @@ private slots:
         }
         QVERIFY(Pending() >= 1 && Pending() <= 2);
         QTRY_COMPARE_WITH_TIMEOUT(Pending(), 0, 30000);
+    }
+
+    void instantPlaybackWaitsOffTheUiThread_data()
+    {
+        QTest::addColumn<bool>("closeWhileHeld");
+        QTest::newRow("answered") << false;
+        QTest::newRow("cell closed while held") << true;
+    }
+    // Instant playback asked while the device is silent: its search and open used to wait out
+    // the device on the UI thread. Now the UI thread goes on, the bar's button waits, and the
+    // span plays once the device answers; a cell closed while the device holds the search is
+    // let go at once and the late answer reaches nothing.
+    void instantPlaybackWaitsOffTheUiThread()
+    {
+        QFETCH(bool, closeWhileHeld);
+        HeldAnswers held(20000);
+        auto panel = std::make_unique<PreviewCellPanel>();
+        PreviewCell* cell = OpenCell(*panel);
+        QVERIFY(cell);
+        cell->Ctrl()->ShowPtzPanel(false);
+        QTRY_VERIFY_WITH_TIMEOUT(Recorded(30), 30000);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(cell, &enter);
+        PreviewToolBar* bar = PreviewCell::SharedToolBar();
+        QTRY_COMPARE(bar->parentWidget(), cell);
+        QToolButton* button = bar->Button(PreviewToolBar::BtnInstantPlay);
+        QVERIFY(button->isEnabled());
+
+        const int connections = m_relay->Connections();
+        m_relay->SetFrozen(true);
+        UiLatencyProbe probe;
+        ProcessLateness process;
+        process.Start();
+        probe.Start();
+        const int asked = cell->StartInstantPlayback(1);
+        const int pending = cell->Ctrl()->InstantPending();
+        const bool waits = !button->isEnabled();
+        // The search has reached the silent device.
+        QTRY_VERIFY_WITH_TIMEOUT(m_relay->Connections() > connections, 30000);
+        qint64 worst = probe.Stop();
+        qint64 machine = process.Stop();
+        QVERIFY2(worst < MaxGapMs + machine,
+                 qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
+        QCOMPARE(asked, 0);
+        QCOMPARE(pending, 1);
+        QVERIFY(waits); // the button waits for the sources
+        QCOMPARE(cell->Ctrl()->LiveState().instantType, 0);
+
+        if (!closeWhileHeld) {
+            // The device answers: the span plays in the cell, its strip shown.
+            m_relay->SetFrozen(false);
+            QTRY_COMPARE_WITH_TIMEOUT(cell->Ctrl()->LiveState().instantType, 1, 30000);
+            QCOMPARE(cell->Ctrl()->InstantPending(), 0);
+            QVERIFY(cell->Ctrl()->Player());
+            QVERIFY(cell->InstantBar());
+            QVERIFY(!cell->InstantBar()->GetBar()->GetPeriods().isEmpty());
+            QVERIFY(button->isEnabled());
+            QTRY_COMPARE_WITH_TIMEOUT(PreviewActionCtrl::DeviceCallsWaiting(), 0, 30000);
+            return;
+        }
+        // The panel lets its cells go later, in an event of their own: closed once they are gone.
+        QPointer<PreviewCell> gone = cell;
+        process.Start();
+        probe.Start();
+        panel.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!gone, 30000);
+        worst = probe.Stop();
+        machine = process.Stop();
+        QVERIFY2(worst < MaxGapMs + machine, qPrintable(QStringLiteral("closing the panel held the UI thread %1 ms (the process %2 ms)")
+                                                            .arg(worst)
+                                                            .arg(machine)));
+        QVERIFY(PreviewActionCtrl::DeviceCallsWaiting() >= 1);
+        m_relay->SetFrozen(false);
+        QTRY_COMPARE_WITH_TIMEOUT(PreviewActionCtrl::DeviceCallsWaiting(), 0, 30000);
     }
 };
 
