@@ -27,7 +27,8 @@ bool SoakFindings::Lossless() const
 bool SoakFindings::Pass() const
 {
     return Lossless() && dropsBack == drops && dropsLate == 0 && uiGapRowsOver == 0 && levels.isEmpty() &&
-           growth.isEmpty() && crashes.isEmpty() && recordedChannels == recordPlanned && recordingGaps == 0;
+           growth.isEmpty() && crashes.isEmpty() && recordedChannels == recordPlanned && recordingGaps == 0 &&
+           downloadsDone == downloads;
 }
 
 namespace SoakReport {
@@ -134,6 +135,11 @@ SoakFindings Assess(const SoakSite& site, const SoakPlan& plan, int threadSlack,
         f.recordingGaps = last.recordingGaps;
         f.recordingGapSeconds = last.recordingGapSeconds;
     }
+    for (const SoakDownload& d : site.Downloads()) {
+        ++f.downloads;
+        f.downloadsDone += d.Done() ? 1 : 0;
+        f.downloadBytes += d.Done() ? d.bytes : 0;
+    }
     f.crashes = site.Crashes();
     f.cores = QThread::idealThreadCount();
     return f;
@@ -153,7 +159,7 @@ bool WriteCsv(const SoakSite& site, const QString& file, QString* error)
         s << ',' << n << "_rss_kb," << n << "_threads," << n << "_fds," << n << "_cpu_s";
     s << ",ui_gap_ms,load,cells_playing,drops_ended,drops_back,back_ms_max,sent,stored,server,shown,shown_second,"
          "recorder_files,recorder_bytes,sim_main_streams,sim_sub_streams,sim_pipelines,recorded_channels,recorded_files,"
-         "recorded_bytes,recording_gaps,recording_gap_s\n";
+         "recorded_bytes,recording_gaps,recording_gap_s,downloads,downloads_done,download_bytes\n";
     for (const SoakRow& r : site.Rows()) {
         s << r.index << ',' << QString::number(r.atSeconds, 'f', 1);
         for (const QString& n : names) {
@@ -164,7 +170,8 @@ bool WriteCsv(const SoakSite& site, const QString& file, QString* error)
           << ',' << QString::number(r.backMsMax, 'f', 0) << ',' << r.sent << ',' << r.stored << ',' << r.server << ','
           << r.shown << ',' << r.shownSecond << ',' << r.recorderFiles << ',' << r.recorderBytes << ',' << r.streamsMain << ','
           << r.streamsSub << ',' << r.pipelines << ',' << r.recordedChannels << ',' << r.recordedFiles << ',' << r.recordedBytes
-          << ',' << r.recordingGaps << ',' << QString::number(r.recordingGapSeconds, 'f', 1) << '\n';
+          << ',' << r.recordingGaps << ',' << QString::number(r.recordingGapSeconds, 'f', 1) << ',' << r.downloads << ','
+          << r.downloadsDone << ',' << r.downloadBytes << '\n';
     }
     s.flush();
     if (out.error() != QFile::NoError) {
@@ -224,7 +231,7 @@ QString Verdict(const SoakFindings& f, const SoakPlan& plan)
     return QStringLiteral("soak verdict: %1 over %2 s: events sent %3; %4; cells back after %5 of %6 drops (longest %7 ms, "
                           "%8 over 10 s); UI gap longest %9 ms (%10 periods over 50 ms); levels %11; memory %12; "
                           "recordings: %15 of %16 channels, %17 files, %18 MB, %19 gaps but the dropped devices' (%20 s); "
-                          "ended badly: %13%14")
+                          "downloads: %21 of %22 finished (%23 MB); ended badly: %13%14")
         .arg(f.Pass() ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
         .arg(plan.seconds)
         .arg(f.sent)
@@ -246,7 +253,21 @@ QString Verdict(const SoakFindings& f, const SoakPlan& plan)
         .arg(f.recordedFiles)
         .arg(f.recordedBytes / 1048576.0, 0, 'f', 1)
         .arg(f.recordingGaps)
-        .arg(f.recordingGapSeconds, 0, 'f', 1);
+        .arg(f.recordingGapSeconds, 0, 'f', 1)
+        .arg(f.downloadsDone)
+        .arg(f.downloads)
+        .arg(f.downloadBytes / 1048576.0, 0, 'f', 1);
+}
+
+QString DownloadLine(const SoakDownload& d)
+{
+    return QStringLiteral("[%1 s] download of %2: %3 file(s) found, %4, %5 bytes in %6 s")
+        .arg(d.at, 0, 'f', 0)
+        .arg(d.device.isEmpty() ? QStringLiteral("no device") : d.device)
+        .arg(d.files)
+        .arg(d.result)
+        .arg(d.bytes)
+        .arg(d.seconds, 0, 'f', 1);
 }
 
 QString RowLine(const SoakRow& r)

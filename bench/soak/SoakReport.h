@@ -34,6 +34,9 @@ struct SoakFindings
     int recordPlanned = 0, recordedChannels = 0, recordedFiles = 0, recordingGaps = 0;
     qint64 recordedBytes = 0;
     double recordingGapSeconds = 0;
+    // The console's playback searches and downloads: those that ended, those that gave a file.
+    int downloads = 0, downloadsDone = 0;
+    qint64 downloadBytes = 0;
     bool Lossless() const;
     bool Pass() const;
 };
@@ -47,5 +50,7 @@ bool WritePicture(const SoakSite& site, const QString& file, QString* error);
 QString Verdict(const SoakFindings& f, const SoakPlan& plan);
 // One progress line for a row.
 QString RowLine(const SoakRow& row);
+// One line for a download when it ended.
+QString DownloadLine(const SoakDownload& download);
 
 } // namespace SoakReport

@@ -10,6 +10,14 @@
 #include "eventcenter/RealtimeEventStore.h"
 #include "eventcenter/VMSFacility.h"
 #include "preview/PagePreview.h"
+#include "playback/PagePlaybackNew.h"
+#include "PagePlaybackNewForm.h"
+#include "core/CalendarWnd.h"
+#include "PlaybackActionCtrl.h"
+#include "PlaybackCell.h"
+#include "PlaybackCellPanel.h"
+#include "download/DownLoadDialog.h"
+#include "download/DownloadRecManager.h"
 #include "support/WorldOfThisRun.h"
 
 #include <DevSimPorts.h>
@@ -25,6 +33,7 @@
 #include <SightCore/VMSDataView.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/DornEventOptions.h>
+#include <SightInfra/GroupTreeView.h>
 #include <SightInfra/PreviewDragDropMSg.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VMSUtility.h>
@@ -34,6 +43,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardItemModel>
+#include <QPushButton>
 #include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -705,13 +717,19 @@ struct SoakSite::Impl
         });
     }
 
-    void BeginDrop(int at)
+    // The devices shown in cells, in the order they drop.
+    QStringList ShownDevices() const
     {
-        // The devices shown in cells, in turn.
         QStringList shownDevices;
         for (int i = 0; i < q->m_plan.cells; ++i)
             if (!shownDevices.contains(CellAddress(i)) && !CellAddress(i).isEmpty())
                 shownDevices << CellAddress(i);
+        return shownDevices;
+    }
+
+    void BeginDrop(int at)
+    {
+        const QStringList shownDevices = ShownDevices();
         if (shownDevices.isEmpty())
             return;
         SoakDrop d;
@@ -762,6 +780,190 @@ struct SoakSite::Impl
         if (drop->upAt > 0 && back == drop->cells && drop->backMs < 0) {
             drop->backMs = double(upClock.elapsed());
             backMsPeriod = qMax(backMsPeriod, drop->backMs);
+        }
+    }
+
+    // The playback search and download: the playback page searches today's recordings of one
+    // channel, its cell plays them, the cell's clip takes a span of what the search found and
+    // queues it, and the download list runs it as the main window's does.
+    std::unique_ptr<PagePlaybackNew> playback;
+    std::unique_ptr<DownLoadDialog> downloads;
+    struct DownloadRun
+    {
+        int stage = 0; // 1 searching, 2 queued, 3 downloading
+        QElapsedTimer since;
+        QElapsedTimer queued;
+        int64_t lastTask = 0; // the engine's newest task before the clip
+        int64_t task = 0;
+        CKelTime from, to;
+    } run;
+
+    bool OpenPlayback(QString* error)
+    {
+        playback = std::make_unique<PagePlaybackNew>(104);
+        playback->resize(1280, 720);
+        playback->OnDataInitEvent(nullptr);
+        playback->show();
+        playback->OnLoad();
+        downloads = std::make_unique<DownLoadDialog>();
+        // As the main window connects them.
+        QObject::connect(playback.get(), &PagePlaybackNew::signalDownLoadStar, downloads.get(), &DownLoadDialog::slotDownloadStar,
+                         Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+        // The clip dialog answered as an operator who picks the span the site chose.
+        PlaybackCell::SetClipDialog([this](const QString&, const CKelTime&, const CKelTime&, PlaybackCell::ClipChoice* out) {
+            if (run.stage != 1)
+                return false;
+            out->start = run.from;
+            out->end = run.to;
+            out->format = 3;
+            out->encrypt = false;
+            out->password.clear();
+            return true;
+        });
+        if (!playback->Form()->treeViewGroup->itemModel()->rowCount()) {
+            *error = QStringLiteral("the playback page shows no group");
+            return false;
+        }
+        return true;
+    }
+
+    // The channel rows of the playback page's tree for the device's first channel; checks the
+    // first of them and clears every other check. False when the tree has no such row.
+    bool CheckPlaybackChannel(unsigned devId)
+    {
+        INFRA::GroupTreeView* tree = playback->Form()->treeViewGroup;
+        QStandardItemModel* model = tree->itemModel();
+        bool found = false;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStandardItem* group = model->item(r);
+            for (int c = 0; c < group->rowCount(); ++c) {
+                auto* item = dynamic_cast<IVMSDataGRPItem*>(tree->getItemData(group->child(c)));
+                const bool mine = !found && item && item->GetDevId() == devId && item->GetChnIndex() == 1;
+                group->child(c)->setCheckState(mine ? Qt::Checked : Qt::Unchecked);
+                found = found || mine;
+            }
+        }
+        return found;
+    }
+
+    // A recording device of the live cells that neither is away nor goes away in the next two
+    // minutes.
+    QString PlaybackDevice() const
+    {
+        const QStringList shown = ShownDevices();
+        QStringList busy;
+        for (int i = 0; i < 3 && !shown.isEmpty(); ++i)
+            busy << shown.at((q->m_drops.size() + i) % shown.size());
+        if (drop && drop->upAt == 0)
+            busy << drop->device;
+        for (const QJsonValue& v : world) {
+            const QJsonObject w = v.toObject();
+            const QJsonArray channels = w.value(QLatin1String("channels")).toArray();
+            const QString address = w.value(QLatin1String("address")).toString();
+            if (!channels.isEmpty() && channels.first().toObject().value(QLatin1String("recording")).toBool() &&
+                shown.contains(address) && !busy.contains(address))
+                return address;
+        }
+        return QString();
+    }
+
+    void BeginDownload(int at)
+    {
+        if (!playback || run.stage != 0)
+            return;
+        SoakDownload d;
+        d.at = at;
+        d.device = PlaybackDevice();
+        q->m_downloads.append(d);
+        if (d.device.isEmpty() || !CheckPlaybackChannel(addressDev.value(d.device))) {
+            EndDownload(QStringLiteral("no channel to search"));
+            return;
+        }
+        run = DownloadRun();
+        run.stage = 1;
+        run.since.start();
+        playback->Form()->calendarWnd->setSelectedDate(QDate::currentDate());
+        playback->Form()->btnSearch->click();
+    }
+
+    void EndDownload(const QString& result)
+    {
+        SoakDownload& d = q->m_downloads.last();
+        d.result = result;
+        if (run.queued.isValid())
+            d.seconds = double(run.queued.elapsed()) / 1000.0;
+        DownloadRecManager* manager = DownloadRecManager::GetInstance();
+        if (DownloadTask* t = run.task ? manager->FindTask(0, 0, run.task) : nullptr) {
+            const QFileInfo file(QDir(t->saveFolder).filePath(QString::fromLocal8Bit(t->saveName)));
+            d.bytes = file.exists() ? file.size() : -1;
+            if (t->state == DownloadTask::Downloading)
+                manager->StopDown(0, 0, t->id, DownloadTask::Failed);
+        }
+        // The operator closes the playback and clears the finished list.
+        if (playback)
+            playback->OnCloseAll();
+        if (downloads)
+            downloads->ClearAll();
+        run = DownloadRun();
+        emit q->DownloadDone(d);
+    }
+
+    // Follows the download under way; on the site's follow timer.
+    void FollowDownload()
+    {
+        if (run.stage == 0)
+            return;
+        SoakDownload& d = q->m_downloads.last();
+        PlaybackCellPanel* panel = playback->VideoPanel();
+        DownloadRecManager* manager = DownloadRecManager::GetInstance();
+        if (run.stage == 1) {
+            // The cell's record search found the files it plays: a span of the last of them
+            // is clipped (marked twice, as with the clip button) and queued.
+            PlaybackCell* cell = panel->IsCellPlaying(0) == 0 ? panel->PlaybackCellAt(0) : nullptr;
+            const CKelFileDescList* files = cell ? &cell->Controller()->FileList() : nullptr;
+            CKelTime position;
+            if (!files || files->GetCount() == 0 || cell->GetPlayerStatus(position) != 0 || position.IsEmpty()) {
+                if (run.since.elapsed() > 60000)
+                    EndDownload(QStringLiteral("the search found nothing to play"));
+                return;
+            }
+            d.files = files->GetCount();
+            const CKelFileDesc* last = files->GetAt(files->GetCount() - 1);
+            const int64_t end = last->GetTimeE().GetTimeMS() - 15000;
+            const int64_t start = end - int64_t(q->m_plan.downloadSeconds) * 1000;
+            if (start < last->GetTimeS().GetTimeMS()) {
+                EndDownload(QStringLiteral("the found recording is shorter than the span"));
+                return;
+            }
+            run.from = CKelTime(QDateTime::fromMSecsSinceEpoch(start));
+            run.to = CKelTime(QDateTime::fromMSecsSinceEpoch(end));
+            DownloadRecManager::TaskList* tasks = manager->GetTaskList();
+            run.lastTask = tasks && !tasks->empty() ? tasks->back()->id : 0;
+            emit cell->Controller()->sigActionCtrl(VideoActionCtrl::ActClip);
+            emit cell->Controller()->sigActionCtrl(VideoActionCtrl::ActClip);
+            run.stage = 2;
+            run.queued.start();
+            return;
+        }
+        DownloadRecManager::TaskList* tasks = manager->GetTaskList();
+        if (run.stage == 2) {
+            if (tasks && !tasks->empty() && tasks->back()->id > run.lastTask) {
+                run.task = tasks->back()->id;
+                run.stage = 3;
+            } else if (run.queued.elapsed() > 60000) {
+                EndDownload(QStringLiteral("the clip was not queued"));
+            }
+            return;
+        }
+        DownloadTask* t = manager->FindTask(0, 0, run.task);
+        if (!t) {
+            EndDownload(QStringLiteral("the task went away"));
+        } else if (t->state == DownloadTask::Finished) {
+            EndDownload(QStringLiteral("finished"));
+        } else if (t->state == DownloadTask::Failed) {
+            EndDownload(QStringLiteral("failed (%1)").arg(t->lastResult));
+        } else if (run.queued.elapsed() > 180000) {
+            EndDownload(QStringLiteral("no end within 3 min (state %1, %2 bytes)").arg(t->state).arg(t->downloadedBytes));
         }
     }
 
@@ -865,6 +1067,11 @@ struct SoakSite::Impl
         }
         row.backMsMax = backMsPeriod;
         backMsPeriod = 0;
+        for (const SoakDownload& d : q->m_downloads) {
+            row.downloads += d.result.isEmpty() ? 0 : 1;
+            row.downloadsDone += d.Done() ? 1 : 0;
+            row.downloadBytes += d.Done() ? d.bytes : 0;
+        }
         QHash<QString, qint64> shownNow = shown;
         delete sampling;
         sampling = new QFutureWatcher<Sampled>(q);
@@ -989,6 +1196,9 @@ struct SoakSite::Impl
             RestartEvents();
         else if (p.restartFirst > 0 && s == p.restartFirst && p.restartEvery <= 0)
             RestartEvents();
+        if (p.downloadFirst > 0 && s >= p.downloadFirst && p.downloadEvery > 0 && (s - p.downloadFirst) % p.downloadEvery == 0 &&
+            s + 60 < p.seconds)
+            BeginDownload(s);
         if (s > 0 && s % p.sampleSeconds == 0)
             BeginSample(s / p.sampleSeconds, s, false);
     }
@@ -1029,7 +1239,8 @@ bool SoakSite::Start(QString* error)
     settings.openTimeoutMs = 30000;
     KelCoreSetSettings(settings);
     return d->StartSimulator(error) && d->StartServers(error) && d->Login(error) && d->AddDevices(error) &&
-           d->OpenConsole(error) && d->UseEventServer(error) && (m_plan.recordChannels <= 0 || d->StartRecording(error));
+           d->OpenConsole(error) && (m_plan.downloadFirst <= 0 || d->OpenPlayback(error)) && d->UseEventServer(error) &&
+           (m_plan.recordChannels <= 0 || d->StartRecording(error));
 }
 
 void SoakSite::Run()
@@ -1043,6 +1254,7 @@ void SoakSite::Run()
     follow.setInterval(100);
     connect(&follow, &QTimer::timeout, this, [this] {
         d->FollowDrop();
+        d->FollowDownload();
         d->Tick();
     });
     follow.start();
@@ -1062,8 +1274,12 @@ void SoakSite::Run()
             break;
         RunUntil([] { return false; }, 1000);
     } while (settle.elapsed() < qint64(m_plan.settleSeconds) * 1000);
+    // A download under way has its own time limit.
+    RunUntil([this] { return d->run.stage == 0; }, 200000);
     follow.stop();
     d->FollowDrop();
+    if (d->run.stage != 0)
+        d->EndDownload(QStringLiteral("the run ended first"));
     d->gapTimer.stop();
 }
 
@@ -1082,7 +1298,15 @@ void SoakSite::Stop()
         if (auto* facility = qobject_cast<VMSFacility*>(app->GetFacility()))
             facility->Stop();
     }
+    if (d->playback) {
+        d->playback->OnCloseAll();
+        d->playback->OnUnload();
+        RunUntil([this] { return !d->playback->VideoPanel()->HasWorkingCell(); }, 20000);
+    }
+    PlaybackCell::SetClipDialog({});
     d->page.reset();
+    d->playback.reset();
+    d->downloads.reset();
     d->centre.reset();
     if (d->second) {
         DornEVTDetach(d->second, d->secondFeed.get());

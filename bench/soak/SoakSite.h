@@ -6,7 +6,8 @@
 // control port at a steady rate; on a schedule a device stops answering and comes back and
 // SightEvents is stopped through its command block and started again. Each sample period the
 // site measures every program (memory, threads, descriptors, CPU), the UI thread's longest gap,
-// the cells and the events at every stage.
+// the cells and the events at every stage. On a schedule the console also searches a channel's
+// recordings on its playback page and downloads a span of them through its download list.
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -30,6 +31,9 @@ struct SoakPlan
     int eventsPerSecond = 100; // over the devices that raise events
     int cells = 16;
     int recordChannels = 4;   // SightRecorder records this many channels (of as many devices) on a plan
+    int downloadFirst = 295;  // a playback search and a download in the console (0: never), then every downloadEvery
+    int downloadEvery = 300;
+    int downloadSeconds = 30; // the span downloaded
     int settleSeconds = 30;   // at most, after the last event, for the stores to catch up
 };
 
@@ -65,6 +69,9 @@ struct SoakRow
     // What the simulator sends now: live main and sub streams, and the stream pipelines it holds
     // (-1: not read).
     int streamsMain = -1, streamsSub = -1, pipelines = -1;
+    // The console's downloads up to this row: begun, finished with a file, and their bytes.
+    int downloads = 0, downloadsDone = 0;
+    qint64 downloadBytes = 0;
 };
 
 struct SoakDrop
@@ -75,6 +82,19 @@ struct SoakDrop
     int lost = 0;     // of them, those that showed the loss
     int back = 0;     // those that played again
     double backMs = -1; // until the last of them played again; -1 while one has not
+};
+
+// A playback search on the console's playback page and the download of a span of what it found,
+// through the clip of the playback cell and the download list.
+struct SoakDownload
+{
+    QString device;
+    double at = 0;      // the second of the run it began
+    int files = -1;     // files the search found (-1: it found none in time)
+    QString result;     // "finished", or what went wrong
+    qint64 bytes = -1;  // the downloaded file's size
+    double seconds = -1; // from the clip's queueing to the end of its transfer
+    bool Done() const { return result == QLatin1String("finished") && bytes > 0; }
 };
 
 // Events per source ("address/channel") at each stage.
@@ -101,6 +121,7 @@ public:
 
     const QVector<SoakRow>& Rows() const { return m_rows; }
     const QVector<SoakDrop>& Drops() const { return m_drops; }
+    const QVector<SoakDownload>& Downloads() const { return m_downloads; }
     const SoakEvents& Events() const { return m_events; }
     // Programs that ended before Stop, or ended badly at Stop (crash, non-zero code).
     const QStringList& Crashes() const { return m_crashes; }
@@ -109,6 +130,7 @@ public:
 
 signals:
     void RowReady(const SoakRow& row);
+    void DownloadDone(const SoakDownload& download);
 
 private:
     struct Impl;
@@ -116,6 +138,7 @@ private:
     SoakPlan m_plan;
     QVector<SoakRow> m_rows;
     QVector<SoakDrop> m_drops;
+    QVector<SoakDownload> m_downloads;
     SoakEvents m_events;
     QStringList m_crashes;
     int m_restarts = 0;

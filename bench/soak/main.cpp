@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     SoakPlan plan;
     plan.seconds = qMax(60, int(parser.value(minutes).toDouble() * 60));
     // A device drops at half past every minute for 20 s; SightEvents restarts at 9.5 min and
-    // every 10 min after (between two drops).
+    // every 10 min after (between two drops); the console searches and downloads at 4 min 55 s and
+    // every 5 min after (the plan's own).
     plan.restartFirst = 570;
     plan.restartEvery = 600;
     const QString folder = QDir(parser.value(out)).absolutePath();
@@ -59,6 +60,10 @@ int main(int argc, char** argv)
         SoakSite site(plan);
         QObject::connect(&site, &SoakSite::RowReady, [](const SoakRow& r) {
             std::printf("%s\n", qPrintable(SoakReport::RowLine(r)));
+            std::fflush(stdout);
+        });
+        QObject::connect(&site, &SoakSite::DownloadDone, [](const SoakDownload& d) {
+            std::printf("%s\n", qPrintable(SoakReport::DownloadLine(d)));
             std::fflush(stdout);
         });
         QString error;

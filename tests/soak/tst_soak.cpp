@@ -1,10 +1,12 @@
 // The soak's short form: the site of the soak benchmark (the simulator, SightServer, SightEvents
 // and SightRecorder as programs, the console with 16 live cells and the alarm centre, a second
 // session) for a little over a minute, with two device drops and one restart of SightEvents
-// through its command block, while SightRecorder records four channels on a plan. What it holds
+// through its command block, while SightRecorder records four channels on a plan and the console
+// searches a channel's recordings and downloads 30 s of them. What it holds
 // is not a timing: every event that reached a device's subscriber is stored by SightEvents, in
 // SightServer's store and shown by both sessions once, the cells of each dropped device play
-// again, on no more streams and no more main streams than at the start, threads and descriptors
+// again, on no more streams and no more main streams than at the start, the download gives its
+// file, threads and descriptors
 // end at their level, every planned channel has recordings, and no program ends on its own or
 // badly.
 
@@ -36,6 +38,8 @@ private slots:
         plan.restartFirst = 30;
         plan.restartEvery = 0;
         plan.settleSeconds = 45;
+        plan.downloadFirst = 12; // once, between the drops
+        plan.downloadEvery = 600;
         SoakSite site(plan);
         QString error;
         QVERIFY2(site.Start(&error), qPrintable(error));
@@ -61,6 +65,11 @@ private slots:
             QVERIFY2(d.back == d.cells, qPrintable(QStringLiteral("%1: %2 of %3 cells back").arg(d.device).arg(d.back).arg(d.cells)));
         }
         QVERIFY2(f.levels.isEmpty(), qPrintable(f.levels.join(QStringLiteral(", "))));
+        QCOMPARE(site.Downloads().size(), 1);
+        for (const SoakDownload& d : site.Downloads()) {
+            qInfo("%s", qPrintable(SoakReport::DownloadLine(d)));
+            QVERIFY2(d.Done() && d.files > 0, qPrintable(SoakReport::DownloadLine(d)));
+        }
         QCOMPARE(f.recordPlanned, 4);
         QCOMPARE(f.recordedChannels, f.recordPlanned);
     }
