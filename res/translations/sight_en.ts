@@ -1533,6 +1533,18 @@
         <translation>The two passwords differ.</translation>
     </message>
     <message>
+        <source>Connecting to the server...</source>
+        <translation>Connecting to the server...</translation>
+    </message>
+    <message>
+        <source>Starting the server on this computer...</source>
+        <translation>Starting the server on this computer...</translation>
+    </message>
+    <message>
+        <source>Logging in...</source>
+        <translation>Logging in...</translation>
+    </message>
+    <message>
         <source>The administrator account could not be created (%1).</source>
         <translation>The administrator account could not be created (%1).</translation>
     </message>

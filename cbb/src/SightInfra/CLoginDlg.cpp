@@ -7,11 +7,16 @@
 #include <SightInfra/VMSUtility.h>
 
 #include <KelBase/CKelString.h>
+#include <KelBase/KelUiThreadCheck.h>
 
 #include <QFileInfo>
 #include <QCoreApplication>
-#include <QThread>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -22,19 +27,136 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace INFRA {
+namespace LoginSupport {
+
+// One exchange of the dialog with the server, run on the login worker: a copy of what the
+// dialog asked, and the answer. It never touches the dialog; a dropped job (Cancel, a later
+// look at the mode) ends on its own, bounded by the connection's time-outs, and closes its
+// connection on the worker.
+struct LoginJob
+{
+    enum Kind { Probe, Password, Token };
+    enum Stage { Connecting, WaitingForServer, LoggingIn };
+    enum Outcome { OpenFailed, ModeChanged, Problem, CreateFailed, LoginFailed, LoggedIn, Probed };
+
+    Kind kind = Password;
+    QByteArray address;
+    bool firstRun = false;
+    // The fault of the typed input, found on the UI thread; told after the server's mode, as
+    // the mode decides which input counts.
+    QString problem;
+    QByteArray user;
+    QByteArray secret; // the password or the token, wiped once used
+    bool remember = false;
+
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> stage{Connecting};
+
+    Outcome outcome = OpenFailed;
+    int rc = DornResult::Failed;
+    bool needsAdmin = false;
+    // Owned by the job until the dialog takes them.
+    DORN_HANDLE handle = nullptr;
+    IVMSDataUSR* account = nullptr;
+    QByteArray token;
+
+    ~LoginJob();
+    void Run();
+
+private:
+    int Open(bool wait, DORN_HANDLE* h);
+    void Close();
+};
+
+} // namespace LoginSupport
+} // namespace INFRA
+
 namespace {
 using INFRA::LoginSupport::IsEmbedded;
+using INFRA::LoginSupport::LoginJob;
 using INFRA::LoginSupport::Wipe;
 
 const char* const kAdmin = "admin";
 
 // How long a login waits for this machine's server after starting it.
 constexpr int LocalServerWaitMs = 15000;
+// How often the dialog shows the stage of a running login.
+constexpr int StageTickMs = 100;
+
+std::mutex g_poolMutex;
+QThreadPool* g_pool = nullptr;
+
+// At the program's end, before Qt goes: the exchanges still running (each bounded by its
+// connection's time-outs) finish and close their connections.
+void EndPool()
+{
+    QThreadPool* pool;
+    {
+        std::lock_guard<std::mutex> l(g_poolMutex);
+        pool = g_pool;
+        g_pool = nullptr;
+    }
+    if (!pool)
+        return;
+    pool->waitForDone();
+    delete pool;
+}
+
+// The login's own threads: a server that does not answer holds one of them, never the
+// toolkit's shared pool.
+QThreadPool* LoginPool()
+{
+    std::lock_guard<std::mutex> l(g_poolMutex);
+    if (!g_pool) {
+        g_pool = new QThreadPool();
+        g_pool->setMaxThreadCount(4);
+        g_pool->setExpiryTimeout(30000);
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&EndPool);
+    }
+    return g_pool;
+}
+
+QFuture<void> RunJob(const std::shared_ptr<LoginJob>& job)
+{
+    return QtConcurrent::run(LoginPool(), [job] { job->Run(); });
+}
+
+} // namespace
+
+namespace INFRA {
+namespace LoginSupport {
+
+LoginJob::~LoginJob()
+{
+    Wipe(secret);
+    Wipe(token);
+    if (!handle && !account)
+        return;
+    // An answer nobody took: its connection closes on a worker, never on the UI thread.
+    auto release = [h = handle, a = account] {
+        if (a)
+            a->Release();
+        if (h)
+            DornDeleteServer(h);
+    };
+    if (KelUiThread::OnGuiThread())
+        QtConcurrent::run(LoginPool(), release);
+    else
+        release();
+}
 
 // A handle on the server of the address. When this machine's server does not answer, the
-// application starts the local server programs and the dialog waits for the server to answer.
-// wait false: only starts them (the dialog's first look at the server must not hold it up).
-int OpenServer(const QByteArray& address, DORN_HANDLE* h, bool wait = true)
+// application starts the local server programs (on its own thread) and, with wait, the job
+// waits for the server to answer. Without wait it only starts them (the dialog's first look at
+// the server must not hold it up).
+int LoginJob::Open(bool wait, DORN_HANDLE* h)
 {
     int r = DornCreateServer(address.constData(), h);
     if (r == DornResult::Ok || !DornIsLocalServerAddress(address.constData()))
@@ -42,20 +164,103 @@ int OpenServer(const QByteArray& address, DORN_HANDLE* h, bool wait = true)
     INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
     if (!app)
         return r;
-    app->StartLocalServers();
+    QMetaObject::invokeMethod(app, [app] { app->StartLocalServers(); }, Qt::QueuedConnection);
     if (!wait)
         return r;
+    stage = WaitingForServer;
     QElapsedTimer waited;
     waited.start();
-    while (r != DornResult::Ok && waited.elapsed() < LocalServerWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
-        QThread::msleep(100);
+    while (r != DornResult::Ok && waited.elapsed() < LocalServerWaitMs && !cancelled) {
+        // The pace of the tries while the started server comes up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         r = DornCreateServer(address.constData(), h);
     }
     return r;
 }
 
-} // namespace
+void LoginJob::Close()
+{
+    if (account) {
+        account->Release();
+        account = nullptr;
+    }
+    if (handle) {
+        DornDeleteServer(handle);
+        handle = nullptr;
+    }
+}
+
+void LoginJob::Run()
+{
+    if (kind == Probe) {
+        outcome = Probed;
+        // Asking must not create a store: a named store that does not exist yet is a first run.
+        if (!DornIsServerAddress(address.constData()) &&
+            !QFileInfo::exists(DornStorePath(address.constData()).ToQString())) {
+            needsAdmin = true;
+            return;
+        }
+        DORN_HANDLE h = nullptr;
+        if (Open(false, &h) != DornResult::Ok || !h)
+            return;
+        needsAdmin = DornNeedsFirstAdmin(h) == 1;
+        DornDeleteServer(h);
+        return;
+    }
+
+    rc = Open(true, &handle);
+    if (rc != DornResult::Ok || !handle) {
+        outcome = OpenFailed;
+        Close();
+        return;
+    }
+    if (cancelled)
+        return;
+    if (kind == Password) {
+        needsAdmin = DornNeedsFirstAdmin(handle) == 1;
+        if (needsAdmin != firstRun) {
+            // The store changed under the dialog: it shows the mode that fits and lets the user retry.
+            outcome = ModeChanged;
+            Close();
+            return;
+        }
+        if (!problem.isEmpty()) {
+            outcome = Problem;
+            Close();
+            return;
+        }
+        if (firstRun) {
+            rc = DornCreateFirstAdmin(handle, secret.constData());
+            if (rc != DornResult::Ok) {
+                Wipe(secret);
+                outcome = CreateFailed;
+                Close();
+                return;
+            }
+            user = QByteArray(kAdmin);
+        }
+    }
+    if (cancelled)
+        return;
+    stage = LoggingIn;
+    rc = kind == Token ? DornUserLoginToken(handle, user.constData(), secret.constData(), &account)
+                       : DornUserLogin(handle, user.constData(), secret.constData(), &account);
+    Wipe(secret);
+    if (rc != DornResult::Ok) {
+        outcome = LoginFailed;
+        Close();
+        return;
+    }
+    if (remember) {
+        CKelString issued;
+        if (DornIssueLoginToken(handle, issued) == DornResult::Ok)
+            token = issued.ToQString().toUtf8();
+    }
+    outcome = LoggedIn;
+}
+
+} // namespace LoginSupport
+} // namespace INFRA
 
 CLoginDlg::CLoginDlg(QWidget* parent)
     : QDialog(parent)
@@ -77,7 +282,17 @@ CLoginDlg::CLoginDlg(QWidget* parent)
     }
 }
 
-CLoginDlg::~CLoginDlg() = default;
+CLoginDlg::~CLoginDlg()
+{
+    // Answers still to come are dropped; their connections close on the worker.
+    for (std::shared_ptr<Job>* job : {&m_job, &m_probe}) {
+        if (*job)
+            (*job)->cancelled = true;
+        job->reset();
+    }
+    delete m_jobWatcher;
+    delete m_probeWatcher;
+}
 
 void CLoginDlg::BuildUi()
 {
@@ -119,6 +334,14 @@ void CLoginDlg::BuildUi()
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color:#e04040;"));
     m_error->hide();
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setWordWrap(true);
+    m_status->hide();
+    m_stageTimer = new QTimer(this);
+    m_stageTimer->setInterval(StageTickMs);
+    connect(m_stageTimer, &QTimer::timeout, this, &CLoginDlg::ShowStage);
 
     m_login = new QPushButton(this);
     m_login->setObjectName(QStringLiteral("btnLogin"));
@@ -162,6 +385,7 @@ void CLoginDlg::BuildUi()
     root->addLayout(bottom);
     root->addLayout(checks);
     root->addWidget(m_error);
+    root->addWidget(m_status);
     root->addLayout(buttons);
 
     m_firstRunBox->hide();
@@ -196,6 +420,7 @@ void CLoginDlg::RetranslateUi()
     m_autoLogin->setText(tr("Automatic login"));
     m_login->setText(m_firstRun ? tr("Create and log in") : tr("Login"));
     m_cancel->setText(tr("Cancel"));
+    ShowStage();
 
     int width = 0;
     for (QLabel* l : {m_serverLabel, m_userLabel, m_passwordLabel, m_newLabel, m_confirmLabel, m_languageLabel}) {
@@ -217,6 +442,11 @@ void CLoginDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     RefreshMode();
+    FocusInput();
+}
+
+void CLoginDlg::FocusInput()
+{
     // The operator starts typing where the dialog needs input, never in the server field.
     if (m_firstRun)
         m_newPassword->setFocus();
@@ -224,6 +454,103 @@ void CLoginDlg::showEvent(QShowEvent* event)
         m_user->setFocus();
     else
         m_password->setFocus();
+}
+
+void CLoginDlg::done(int result)
+{
+    // Cancel and closing do not wait for a login in flight.
+    if (result != QDialog::Accepted) {
+        DropLogin();
+        DropProbe();
+    }
+    QDialog::done(result);
+}
+
+bool CLoginDlg::IsBusy() const
+{
+    return m_job || m_probe;
+}
+
+QString CLoginDlg::StatusText() const
+{
+    return m_status->isVisibleTo(this) ? m_status->text() : QString();
+}
+
+QFutureWatcher<void>* CLoginDlg::Start(const std::shared_ptr<Job>& job, void (CLoginDlg::*answer)())
+{
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, answer);
+    watcher->setFuture(RunJob(job));
+    return watcher;
+}
+
+void CLoginDlg::DropLogin()
+{
+    if (!m_job)
+        return;
+    m_job->cancelled = true;
+    m_job.reset();
+    delete m_jobWatcher;
+    m_jobWatcher = nullptr;
+    SetBusy(false);
+    EmitIfSettled();
+}
+
+void CLoginDlg::DropProbe()
+{
+    if (!m_probe)
+        return;
+    m_probe->cancelled = true;
+    m_probe.reset();
+    delete m_probeWatcher;
+    m_probeWatcher = nullptr;
+    EmitIfSettled();
+}
+
+void CLoginDlg::EmitIfSettled()
+{
+    if (!IsBusy())
+        emit Settled();
+}
+
+void CLoginDlg::SetBusy(bool busy)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_server, m_user, m_password, m_newPassword, m_confirmPassword,
+                                                      m_remember, m_autoLogin, m_language, m_login})
+        w->setEnabled(!busy);
+    if (busy)
+        m_stageTimer->start();
+    else
+        m_stageTimer->stop();
+    ShowStage();
+    FitContents();
+}
+
+void CLoginDlg::ShowStage()
+{
+    if (!m_job) {
+        m_status->clear();
+        m_status->hide();
+        return;
+    }
+    QString text;
+    switch (m_job->stage.load()) {
+    case Job::WaitingForServer:
+        text = tr("Starting the server on this computer...");
+        break;
+    case Job::LoggingIn:
+        text = tr("Logging in...");
+        break;
+    default:
+        text = tr("Connecting to the server...");
+        break;
+    }
+    if (text != m_status->text())
+        m_status->setText(text);
+    if (!m_status->isVisibleTo(this)) {
+        m_status->show();
+        FitContents();
+    }
 }
 
 bool CLoginDlg::IsLogin() const
@@ -268,20 +595,27 @@ QByteArray CLoginDlg::ServerAddress() const
 
 void CLoginDlg::RefreshMode()
 {
-    // Asking must not create a store: a named store that does not exist yet is a first run.
-    const QByteArray address = ServerAddress();
-    if (!DornIsServerAddress(address.constData()) &&
-        !QFileInfo::exists(DornStorePath(address.constData()).ToQString())) {
-        SetFirstRun(true);
+    // A login in flight finds the mode itself.
+    if (m_job)
         return;
+    DropProbe();
+    m_probe = std::make_shared<Job>();
+    m_probe->kind = Job::Probe;
+    m_probe->address = ServerAddress();
+    m_probeWatcher = Start(m_probe, &CLoginDlg::OnProbeAnswer);
+}
+
+void CLoginDlg::OnProbeAnswer()
+{
+    const std::shared_ptr<Job> job = std::move(m_probe);
+    m_probe.reset();
+    if (m_probeWatcher) {
+        m_probeWatcher->deleteLater();
+        m_probeWatcher = nullptr;
     }
-    DORN_HANDLE h = nullptr;
-    if (OpenServer(address, &h, false) != DornResult::Ok || !h) {
-        SetFirstRun(false);
-        return;
-    }
-    SetFirstRun(DornNeedsFirstAdmin(h) == 1);
-    DornDeleteServer(h);
+    if (job && !m_job)
+        SetFirstRun(job->needsAdmin);
+    EmitIfSettled();
 }
 
 void CLoginDlg::SetFirstRun(bool on)
@@ -339,101 +673,107 @@ void CLoginDlg::OnLanguageChanged(int index)
 
 void CLoginDlg::OnLogin()
 {
+    if (m_job)
+        return;
+    DropProbe();
     ShowError(QString());
-    DORN_HANDLE h = nullptr;
-    const QByteArray address = ServerAddress();
-    int r = OpenServer(address, &h);
-    if (r != DornResult::Ok || !h) {
-        ShowError(tr("Cannot open the server \"%1\" (%2).")
-                      .arg(address.isEmpty() ? tr("local") : QString::fromUtf8(address))
-                      .arg(r));
-        return;
-    }
-
-    const bool needsAdmin = DornNeedsFirstAdmin(h) == 1;
-    if (needsAdmin != m_firstRun) {
-        // The store changed under the dialog: show the mode that fits it and let the user retry.
-        DornDeleteServer(h);
-        SetFirstRun(needsAdmin);
-        ShowError(needsAdmin ? tr("This server has no account yet. Choose the administrator password.")
-                             : tr("The administrator account exists already. Log in with it."));
-        return;
-    }
-
-    QByteArray user;
-    QByteArray password;
+    auto job = std::make_shared<Job>();
+    job->kind = Job::Password;
+    job->address = ServerAddress();
+    job->firstRun = m_firstRun;
+    job->remember = m_remember->isChecked();
     if (m_firstRun) {
         const QString pwd = m_newPassword->text();
-        QString problem;
         if (pwd.isEmpty())
-            problem = tr("Enter a password.");
+            job->problem = tr("Enter a password.");
         else if (pwd.size() < MinPasswordLength)
-            problem = tr("The password needs at least %1 characters.").arg(int(MinPasswordLength));
+            job->problem = tr("The password needs at least %1 characters.").arg(int(MinPasswordLength));
         else if (pwd != m_confirmPassword->text())
-            problem = tr("The two passwords differ.");
-        if (!problem.isEmpty()) {
-            DornDeleteServer(h);
-            m_confirmPassword->clear();
-            ShowError(problem);
-            return;
-        }
-        password = pwd.toUtf8();
-        r = DornCreateFirstAdmin(h, password.constData());
-        if (r != DornResult::Ok) {
-            Wipe(password);
-            DornDeleteServer(h);
-            ShowError(tr("The administrator account could not be created (%1).").arg(r));
-            return;
-        }
-        user = QByteArray(kAdmin);
+            job->problem = tr("The two passwords differ.");
+        else
+            job->secret = pwd.toUtf8();
     } else {
-        user = m_user->text().trimmed().toUtf8();
-        password = m_password->text().toUtf8();
-        if (user.isEmpty()) {
-            DornDeleteServer(h);
-            ShowError(tr("Enter the user name."));
-            return;
-        }
+        job->user = m_user->text().trimmed().toUtf8();
+        job->secret = m_password->text().toUtf8();
+        if (job->user.isEmpty())
+            job->problem = tr("Enter the user name.");
+    }
+    m_job = job;
+    SetBusy(true);
+    m_jobWatcher = Start(m_job, &CLoginDlg::OnAnswer);
+}
+
+void CLoginDlg::OnAnswer()
+{
+    const std::shared_ptr<Job> job = std::move(m_job);
+    m_job.reset();
+    if (m_jobWatcher) {
+        m_jobWatcher->deleteLater();
+        m_jobWatcher = nullptr;
+    }
+    SetBusy(false);
+    if (job)
+        ApplyLogin(*job);
+    EmitIfSettled();
+}
+
+void CLoginDlg::ApplyLogin(Job& job)
+{
+    switch (job.outcome) {
+    case Job::OpenFailed:
+        ShowError(tr("Cannot open the server \"%1\" (%2).")
+                      .arg(job.address.isEmpty() ? tr("local") : QString::fromUtf8(job.address))
+                      .arg(job.rc));
+        FocusInput();
+        return;
+    case Job::ModeChanged:
+        SetFirstRun(job.needsAdmin);
+        ShowError(job.needsAdmin ? tr("This server has no account yet. Choose the administrator password.")
+                                 : tr("The administrator account exists already. Log in with it."));
+        FocusInput();
+        return;
+    case Job::Problem:
+        if (m_firstRun)
+            m_confirmPassword->clear();
+        ShowError(job.problem);
+        FocusInput();
+        return;
+    case Job::CreateFailed:
+        ShowError(tr("The administrator account could not be created (%1).").arg(job.rc));
+        FocusInput();
+        return;
+    default:
+        break;
     }
 
-    IVMSDataUSR* account = nullptr;
-    r = DornUserLogin(h, user.constData(), password.constData(), &account);
-    Wipe(password);
     m_password->clear();
     m_newPassword->clear();
     m_confirmPassword->clear();
-    if (r != DornResult::Ok) {
-        if (account)
-            account->Release();
-        DornDeleteServer(h);
-        if (r == DornResult::WrongPassword || r == DornResult::NotFound)
+    if (job.outcome != Job::LoggedIn) {
+        if (job.rc == DornResult::WrongPassword || job.rc == DornResult::NotFound)
             ShowError(tr("The user name or the password is wrong."));
-        else if (r == DornResult::Locked)
+        else if (job.rc == DornResult::Locked)
             ShowError(tr("The account is locked. Try again later."));
         else
-            ShowError(tr("Login failed (%1).").arg(r));
+            ShowError(tr("Login failed (%1).").arg(job.rc));
         m_password->setFocus();
         return;
     }
 
     ClientCfg* cfg = ClientCfg::GetInstance();
     cfg->SetServerAddress(m_server->text().trimmed());
-    cfg->SetUserName(QString::fromUtf8(user));
+    cfg->SetUserName(QString::fromUtf8(job.user));
     cfg->SetLanguage(m_language->currentData().toString());
-    bool remembered = false;
-    if (m_remember->isChecked()) {
-        CKelString token;
-        if (DornIssueLoginToken(h, token) == DornResult::Ok && !token.ToQString().isEmpty()) {
-            cfg->SetLoginToken(token.ToQString());
-            remembered = true;
-        }
-    }
-    if (!remembered)
-        cfg->SetLoginToken(QString());
+    const bool remembered = !job.token.isEmpty();
+    cfg->SetLoginToken(remembered ? QString::fromUtf8(job.token) : QString());
     cfg->SetRememberPassword(remembered);
     cfg->SetAutoLogin(remembered && m_autoLogin->isChecked());
     cfg->OnSave();
 
+    DORN_HANDLE h = job.handle;
+    IVMSDataUSR* account = job.account;
+    job.handle = nullptr;
+    job.account = nullptr;
     FinishLogin(h, account);
     accept();
 }
@@ -447,23 +787,33 @@ bool CLoginDlg::AutoLogin()
         return false;
 
     const QString address = cfg->GetServerAddress().trimmed();
-    const QByteArray addr = IsEmbedded(address) ? QByteArray() : address.toUtf8();
-    DORN_HANDLE h = nullptr;
-    if (OpenServer(addr, &h) != DornResult::Ok || !h) {
+    auto job = std::make_shared<Job>();
+    job->kind = Job::Token;
+    job->address = IsEmbedded(address) ? QByteArray() : address.toUtf8();
+    job->user = user.toUtf8();
+    job->secret = token.toUtf8();
+    // The program has nothing on screen yet that takes input: the UI thread only goes on with
+    // its events while the worker logs in.
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(RunJob(job));
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return ApplyAutoLogin(*job);
+}
+
+bool CLoginDlg::ApplyAutoLogin(Job& job)
+{
+    if (job.outcome == Job::OpenFailed) {
         ShowError(tr("Automatic login failed: the server cannot be reached."));
         return false;
     }
-    IVMSDataUSR* account = nullptr;
-    QByteArray tokenBytes = token.toUtf8();
-    const int r = DornUserLoginToken(h, user.toUtf8().constData(), tokenBytes.constData(), &account);
-    Wipe(tokenBytes);
-    if (r != DornResult::Ok) {
-        if (account)
-            account->Release();
-        DornDeleteServer(h);
+    if (job.outcome != Job::LoggedIn) {
         // A refused token is of no further use; the user logs in by password and may remember
         // the login again.
-        if (r == DornResult::WrongPassword || r == DornResult::NotFound) {
+        if (job.rc == DornResult::WrongPassword || job.rc == DornResult::NotFound) {
+            ClientCfg* cfg = ClientCfg::GetInstance();
             cfg->SetLoginToken(QString());
             cfg->SetAutoLogin(false);
             cfg->SetRememberPassword(false);
@@ -473,6 +823,10 @@ bool CLoginDlg::AutoLogin()
         ShowError(tr("Automatic login failed. Log in with your password."));
         return false;
     }
+    DORN_HANDLE h = job.handle;
+    IVMSDataUSR* account = job.account;
+    job.handle = nullptr;
+    job.account = nullptr;
     return FinishLogin(h, account);
 }
 

@@ -8,12 +8,15 @@
 #include <PellServer/PellServer.h>
 
 #include "devsim/DevSimPorts.h"
+#include "support/UiLatency.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +26,11 @@
 namespace {
 
 const char* const kAdminPassword = "Corr3ct-horse";
+
+// How long the UI thread may go without its events while the dialog waits for a server.
+constexpr qint64 MaxGapMs = 200;
+// A login's whole wait for a silent local server (its tries for the started server included).
+constexpr int SilentLoginMs = 40000;
 
 // The application of the test: starting the local servers starts a management server in this
 // process on the port the test names.
@@ -86,12 +94,16 @@ private slots:
     void typingStartsInThePasswordField();
     void languageChoiceReachesApplication();
     void silentLocalServerIsStarted();
+    void silentServerLeavesTheDialogAnswering_data();
+    void silentServerLeavesTheDialogAnswering();
 
 private:
     // A store with the admin account made.
     void CreateAdmin();
     std::unique_ptr<CLoginDlg> NewDialog();
+    // Clicks and waits for the dialog's answer.
     void Click(CLoginDlg& dlg, const char* button);
+    void Settle(CLoginDlg& dlg);
     QLineEdit* Edit(CLoginDlg& dlg, const char* name);
     void ReleaseAppHandle();
 
@@ -137,6 +149,7 @@ std::unique_ptr<CLoginDlg> TestLoginDlg::NewDialog()
     auto dlg = std::make_unique<CLoginDlg>();
     dlg->findChild<QLineEdit*>("editServer")->setText(m_store);
     dlg->RefreshMode();
+    Settle(*dlg);
     return dlg;
 }
 
@@ -145,6 +158,12 @@ void TestLoginDlg::Click(CLoginDlg& dlg, const char* button)
     QPushButton* b = dlg.findChild<QPushButton*>(button);
     QVERIFY(b);
     b->click();
+    Settle(dlg);
+}
+
+void TestLoginDlg::Settle(CLoginDlg& dlg)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsBusy(), SilentLoginMs);
 }
 
 QLineEdit* TestLoginDlg::Edit(CLoginDlg& dlg, const char* name)
@@ -377,8 +396,10 @@ void TestLoginDlg::silentLocalServerIsStarted()
     auto dlg = std::make_unique<CLoginDlg>();
     dlg->findChild<QLineEdit*>("editServer")->setText(address);
     dlg->RefreshMode(); // starts the servers without waiting for them
+    Settle(*dlg);
     QCOMPARE(testApp()->starts, 1);
     dlg->RefreshMode(); // the started server answers and has made its admin account
+    Settle(*dlg);
     QCOMPARE(testApp()->starts, 1);
     QVERIFY(!dlg->IsFirstRun());
     Edit(*dlg, "editUser")->setText("admin");
@@ -396,6 +417,78 @@ void TestLoginDlg::silentLocalServerIsStarted()
     QCOMPARE(testApp()->starts, 2);
     QVERIFY(!dlg->ErrorText().isEmpty());
     PellSetDefaultPassword("");
+}
+
+void TestLoginDlg::silentServerLeavesTheDialogAnswering_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("the error shows") << false;
+    QTest::newRow("cancel closes at once") << true;
+}
+
+// A server that takes the connection and never answers (a frozen SightServer): the dialog's
+// look at the mode and the login wait on the worker, the dialog shows the login's stage with
+// its Cancel on, and either tells that the server cannot be opened or closes at Cancel at once.
+void TestLoginDlg::silentServerLeavesTheDialogAnswering()
+{
+    QFETCH(bool, cancel);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) {
+            s->setParent(&silent);
+            ++connections;
+        }
+    });
+    testApp()->port = 0; // the local servers started for it do not come
+    auto dlg = std::make_unique<CLoginDlg>();
+    Edit(*dlg, "editServer")->setText(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    Edit(*dlg, "editUser")->setText("admin");
+    Edit(*dlg, "editPassword")->setText(kAdminPassword);
+
+    UiLatencyProbe probe;
+    ProcessLateness process;
+    process.Start();
+    probe.Start();
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    // The look at the mode has reached the server.
+    QTRY_VERIFY_WITH_TIMEOUT(connections >= 1, 10000);
+    const int looked = connections;
+    dlg->findChild<QPushButton*>("btnLogin")->click();
+    QVERIFY(dlg->IsBusy());
+    QVERIFY(!dlg->StatusText().isEmpty());
+    QVERIFY(!dlg->findChild<QPushButton*>("btnLogin")->isEnabled());
+    QVERIFY(!Edit(*dlg, "editPassword")->isEnabled());
+    QVERIFY(dlg->findChild<QPushButton*>("btnCancel")->isEnabled());
+    // The login has reached the server too.
+    QTRY_VERIFY_WITH_TIMEOUT(connections > looked, 10000);
+    if (cancel) {
+        QSignalSpy settled(dlg.get(), &CLoginDlg::Settled);
+        dlg->findChild<QPushButton*>("btnCancel")->click();
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(!dlg->IsBusy());
+        QVERIFY(settled.count() >= 1);
+        QVERIFY(dlg->findChild<QPushButton*>("btnLogin")->isEnabled());
+        QVERIFY(dlg->StatusText().isEmpty());
+    } else {
+        Settle(*dlg);
+        QVERIFY(dlg->isVisible());
+        QVERIFY2(dlg->ErrorText().startsWith("Cannot open the server"), qPrintable(dlg->ErrorText()));
+        QVERIFY(dlg->StatusText().isEmpty());
+        QVERIFY(dlg->findChild<QPushButton*>("btnLogin")->isEnabled());
+        QVERIFY(Edit(*dlg, "editPassword")->isEnabled());
+    }
+    QVERIFY(!dlg->IsLogin());
+    QVERIFY(!INFRA::Applicatioin::GetApp()->GetServerHandle());
+    // A dialog that goes while its dropped login still waits does not wait for it either.
+    dlg.reset();
+    const qint64 worst = probe.Stop();
+    const qint64 machine = process.Stop();
+    QVERIFY2(worst < MaxGapMs + machine,
+             qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
 }
 
 int main(int argc, char** argv)

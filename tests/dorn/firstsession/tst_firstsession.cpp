@@ -221,6 +221,8 @@ private slots:
     {
         // The first login on a fresh home asks for the administrator's password.
         WhenShown<CLoginDlg>([](CLoginDlg* login) {
+            // The dialog asks the server for its mode on a worker once it shows.
+            QTRY_VERIFY_WITH_TIMEOUT(!login->IsBusy(), WaitMs);
             QVERIFY(login->IsFirstRun());
             login->findChild<QLineEdit*>(QStringLiteral("editNewPassword"))->setText(QLatin1String(AdminPassword));
             login->findChild<QLineEdit*>(QStringLiteral("editConfirmPassword"))->setText(QLatin1String(AdminPassword));

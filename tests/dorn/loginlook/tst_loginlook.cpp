@@ -91,13 +91,13 @@ private slots:
         // As the program runs it: shown, and the mode found when it shows.
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.IsBusy(), 10000);
         if (atLogin) {
             QVERIFY(!dialog.IsFirstRun());
             dialog.findChild<QLineEdit*>(QStringLiteral("editServer"))->setText(m_dir.filePath(QStringLiteral("later.db")));
             dialog.findChild<QPushButton*>(QStringLiteral("btnLogin"))->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.IsBusy(), 10000);
             QVERIFY(!dialog.ErrorText().isEmpty());
-            QTest::qWait(300);
         }
         QCOMPARE(dialog.IsFirstRun(), firstRun);
         QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("firstRunBox"))->isVisible(), firstRun);
