@@ -923,7 +923,26 @@ int PreviewActionCtrl::OpenLocalFile(void* window, const QString& path)
     return rc;
 }
 
-int PreviewActionCtrl::Talk(bool device, bool on)
+void PreviewActionCtrl::ForgetTalkStart()
+{
+    if (talkPending == 0)
+        return;
+    talkPending = 0;
+    ++talkRound;
+    AudioTalkState::Instance()->ClearSlot(AudioTalkState::talkSlot);
+}
+
+namespace {
+
+// Ends a talk session on a worker: its thread may still wait for a device that stopped answering.
+void EndTalkSession(const CKelString& talkUrl)
+{
+    AsyncTaskManager::Instance()->RunAnonymous([talkUrl] { return QVariant(MediaHelper::TalkStop(talkUrl.GetBuffer())); });
+}
+
+} // namespace
+
+int PreviewActionCtrl::Talk(bool device, bool on, Done done)
 {
     if (!player)
         return -9;
@@ -933,8 +952,13 @@ int PreviewActionCtrl::Talk(bool device, bool on)
     if (!(device ? abilities.talkDevice : abilities.talkChannel))
         return -10;
     int& state = device ? playState.talkDevice : playState.talkChannel;
-    if ((state > 0) == on)
+    if (talkPending != 0)
+        return -27; // a start waits for its device
+    if ((state > 0) == on) {
+        if (done)
+            done(0);
         return 0;
+    }
     // "vesk://user:password@host:port/mode=talk&idc=<channel, 0 = the device>"; never logged.
     CKelUrl url(CKelString(DeviceUrl(dev.Get())));
     url.SetUser(dev->GetUser().toUtf8().constData(), dev->GetPwd().toUtf8().constData());
@@ -943,32 +967,58 @@ int PreviewActionCtrl::Talk(bool device, bool on)
                        QStringLiteral("mode=talk&idc=%1").arg(device ? 0 : int(channelRef->chnIndex)));
     AudioTalkState* audio = AudioTalkState::Instance();
     const int act = device ? ActTalkDevice : ActTalkChannel;
-    if (on) {
-        if (audio->IsInUse(AudioTalkState::listenSlot) || audio->IsInUse(AudioTalkState::talkSlot))
-            return -27;
-        const int rc = MediaHelper::TalkStart(talkUrl.GetBuffer(), CKelString(KeyOf(dev.Get())).GetBuffer());
-        if (rc)
-            return rc;
-        state = 1;
-        TalkChannelRef ref;
-        ref.reserved = channelRef->groupId;
-        ref.devId = channelRef->devId;
-        ref.chnObjectId = channelRef->chnObjectId;
-        ref.chnIndex = channelRef->chnIndex;
-        audio->SetSlot(AudioTalkState::talkSlot, device ? AudioTalkState::KindTalkDevice : AudioTalkState::KindTalkChannel, ref);
-    } else {
-        const int rc = MediaHelper::TalkStop(talkUrl.GetBuffer());
-        if (rc)
-            return rc;
+    if (!on) {
+        // Over for the cell at once; the session ends on a worker.
         state = 0;
         audio->ClearSlot(AudioTalkState::talkSlot);
+        EndTalkSession(talkUrl);
+        emit sigActionCtrl(act);
+        if (done)
+            done(0);
+        return 0;
     }
-    emit sigActionCtrl(act);
+    if (audio->IsInUse(AudioTalkState::listenSlot) || audio->IsInUse(AudioTalkState::talkSlot))
+        return -27;
+    // The slot is the cell's while the device is asked: no other talk starts meanwhile.
+    TalkChannelRef ref;
+    ref.reserved = channelRef->groupId;
+    ref.devId = channelRef->devId;
+    ref.chnObjectId = channelRef->chnObjectId;
+    ref.chnIndex = channelRef->chnIndex;
+    audio->SetSlot(AudioTalkState::talkSlot, device ? AudioTalkState::KindTalkDevice : AudioTalkState::KindTalkChannel, ref);
+    talkPending = device ? 2 : 1;
+    const unsigned round = ++talkRound;
+    const CKelString key(KeyOf(dev.Get()));
+    QPointer<PreviewActionCtrl> self(this);
+    ++g_deviceCallsWaiting;
+    // No context and no name of the controller: it never waits for the device's answer.
+    const auto finish = [self, round, device, act, talkUrl, done](int rc) {
+        --g_deviceCallsWaiting;
+        if (!self || self->talkRound != round) {
+            if (rc == 0)
+                EndTalkSession(talkUrl); // nobody talks on it
+            return;
+        }
+        PreviewActionCtrl* c = self;
+        c->talkPending = 0;
+        if (rc == 0)
+            (device ? c->playState.talkDevice : c->playState.talkChannel) = 1;
+        else
+            AudioTalkState::Instance()->ClearSlot(AudioTalkState::talkSlot);
+        // Before the state is told: a button put back by done then shows the state.
+        if (done)
+            done(rc);
+        if (self)
+            emit c->sigActionCtrl(act);
+    };
+    AsyncTaskManager::Instance()->RunAnonymous(
+        [talkUrl, key] { return QVariant(MediaHelper::TalkStart(talkUrl.GetBuffer(), key.GetBuffer())); },
+        [finish](const QVariant& v) { finish(v.toInt()); }, [finish](const QString&) { finish(-1); });
     return 0;
 }
 
-int PreviewActionCtrl::TalkToChannel(bool on) { return Talk(false, on); }
-int PreviewActionCtrl::TalkToDevice(bool on) { return Talk(true, on); }
+int PreviewActionCtrl::TalkToChannel(bool on, Done done) { return Talk(false, on, std::move(done)); }
+int PreviewActionCtrl::TalkToDevice(bool on, Done done) { return Talk(true, on, std::move(done)); }
 
 int PreviewActionCtrl::ShowStitching(bool show)
 {
@@ -1079,6 +1129,7 @@ int PreviewActionCtrl::CloseLive()
         // A move must not outlive the picture it was started from.
         StopPtzMove();
         // Talk lives on top of the stream and holds the process-wide talk slot.
+        ForgetTalkStart();
         if (playState.talkChannel > 0)
             TalkToChannel(false);
         if (playState.talkDevice > 0)

@@ -147,8 +147,17 @@ public:
     int InstantPending() const { return instantPending; }
     int PlayLocalFile(bool open);
     int OpenLocalFile(void* window, const QString& path);
-    int TalkToChannel(bool on);
-    int TalkToDevice(bool on);
+    // Talk with the channel or the device: a start asks the device on a worker and returns at
+    // once, 0 once asked (the process-wide talk slot is this cell's meanwhile, TalkPending() says
+    // which talk waits: 1 the channel, 2 the device); done gets the device's code on the UI
+    // thread with the state change (ActTalkChannel / ActTalkDevice). An end takes effect at once
+    // and closes the session on a worker. done(0) also when there is nothing to change; another
+    // code is returned without done (-9 no stream or device, -10 not offered, -27 talk or
+    // listening in use or a start waits). A start answered after the controller has gone or
+    // closed its stream ends the session it opened and reaches nothing.
+    int TalkToChannel(bool on, Done done = {});
+    int TalkToDevice(bool on, Done done = {});
+    int TalkPending() const { return talkPending; }
     // The device features below ask the device on a worker, with copies of what the call needs,
     // and return at once: 0 once asked, -4 / -9 when there is nothing to ask (done is not called
     // then). done and the state change run on the UI thread with the device's code when it
@@ -204,7 +213,9 @@ signals:
     void sigInstantPlayClicked();
 
 private:
-    int Talk(bool device, bool on);
+    int Talk(bool device, bool on, Done done);
+    // A talk start asked before changes nothing when it answers; its slot is free again.
+    void ForgetTalkStart();
     int SendPtz(int command, bool stop, int speed);
     // The device's queue in PtzCommandQueue: the open stream's for devices reached through it.
     std::string PtzQueueKey(const IVMSDataDEV* dev) const;
@@ -255,4 +266,7 @@ private:
     // dropped: an answer of an earlier count changes nothing.
     int instantPending = 0;
     unsigned instantRound = 0;
+    // The talk whose start a worker asks (0 none, 1 channel, 2 device), and the count of starts.
+    int talkPending = 0;
+    unsigned talkRound = 0;
 };

@@ -51,14 +51,18 @@ PreviewMenuCtrl::PreviewMenuCtrl(QObject* parent) : VideoMenuCtrl(parent)
         if (ctrl)
             MediaHelper::NotifyOperationResult(ctrl->SetListen(ctrl->LiveState().listening <= 0));
     });
-    connect(talkChannel, &QAction::triggered, this, [this] {
-        if (ctrl)
-            MediaHelper::NotifyOperationResult(ctrl->TalkToChannel(ctrl->LiveState().talkChannel <= 0));
-    });
-    connect(talkDevice, &QAction::triggered, this, [this] {
-        if (ctrl)
-            MediaHelper::NotifyOperationResult(ctrl->TalkToDevice(ctrl->LiveState().talkDevice <= 0));
-    });
+    // A talk start is answered on a worker: told once the device answered.
+    const auto talk = [this](bool device) {
+        if (!ctrl)
+            return;
+        const auto told = [](int rc) { MediaHelper::NotifyOperationResult(rc); };
+        const int rc = device ? ctrl->TalkToDevice(ctrl->LiveState().talkDevice <= 0, told)
+                              : ctrl->TalkToChannel(ctrl->LiveState().talkChannel <= 0, told);
+        if (rc != 0)
+            told(rc);
+    };
+    connect(talkChannel, &QAction::triggered, this, [talk] { talk(false); });
+    connect(talkDevice, &QAction::triggered, this, [talk] { talk(true); });
     for (int i = 0; i < 4; ++i)
         connect(streams[i], &QAction::triggered, this, [this, i] { OnStreamType(i); });
     connect(localRecord, &QAction::triggered, this, &PreviewMenuCtrl::OnLocalRecord);

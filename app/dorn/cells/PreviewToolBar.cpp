@@ -177,6 +177,9 @@ void PreviewToolBar::UpdateStates()
     Check(BtnInstantPlay, s.instantType != 0);
     // Waits for the sources of an instant playback asked for.
     buttons[BtnInstantPlay]->setEnabled(ctrl->InstantPending() == 0);
+    // Wait for the answer to a talk start.
+    buttons[BtnTalkChannel]->setEnabled(ctrl->TalkPending() == 0);
+    buttons[BtnTalkDevice]->setEnabled(ctrl->TalkPending() == 0);
     Check(BtnWarningLight, s.warningLight > 0);
     Check(BtnWhistle, s.whistle > 0);
     Check(BtnStitching, s.stitchingView > 0);
@@ -314,13 +317,22 @@ void PreviewToolBar::OnButtonClicked()
         MediaHelper::NotifyOperationResult(rc);
         break;
     case BtnTalkChannel:
-        rc = c->TalkToChannel(s.talkChannel <= 0);
-        MediaHelper::NotifyOperationResult(rc);
-        break;
-    case BtnTalkDevice:
-        rc = c->TalkToDevice(s.talkDevice <= 0);
-        MediaHelper::NotifyOperationResult(rc);
-        break;
+    case BtnTalkDevice: {
+        // The device answers a start on a worker: the button waits for it, told as ever.
+        const bool device = id == BtnTalkDevice;
+        const bool on = (device ? s.talkDevice : s.talkChannel) <= 0;
+        RunDeviceButton(button, [c, device, on](PreviewActionCtrl::Done d) {
+            const auto told = [d](int code) {
+                MediaHelper::NotifyOperationResult(code);
+                d(code);
+            };
+            const int code = device ? c->TalkToDevice(on, told) : c->TalkToChannel(on, told);
+            if (code != 0)
+                MediaHelper::NotifyOperationResult(code);
+            return code;
+        });
+        return;
+    }
     case BtnDigitalZoom: c->SetZoom(s.digitalZoom <= 0); return;
     case BtnPtz: c->ShowPtzPanel(s.ptzPanel <= 0); return;
     case BtnStitching: c->ShowStitching(s.stitchingView <= 0); return;

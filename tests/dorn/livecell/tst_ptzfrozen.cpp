@@ -5,6 +5,7 @@
 // Instant playback: the search for the span and its open wait on a worker while the cell shows
 // that it waits, and a cell closed meanwhile neither waits for them nor is reached by them.
 
+#include "AudioTalkState.h"
 #include "CellDataAccess.h"
 #include "InstantPlayBar.h"
 #include "InstantPlayCtrlBar.h"
@@ -23,6 +24,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelDevice.h>
+#include <KelCore/KelTalk.h>
 #include <KelFSBase/KelFSBase.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
@@ -30,6 +32,7 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include <test/KelAudioTest.h>
 
 #include "support/FreezingRelay.h"
 #include "support/UiLatency.h"
@@ -52,17 +55,26 @@ void Send(QWidget* w, QEvent::Type type, const QPoint& p, Qt::MouseButton button
     QApplication::sendEvent(w, &e);
 }
 
-// Held answers outlast any step of a loaded machine while a case runs; the time-out before.
+// Held logins and answers outlast any step of a loaded machine while a case runs; the
+// time-outs before come back after it.
 struct HeldAnswers
 {
     KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+    KelAudioSettings savedAudio = KelAudioGetSettings();
     explicit HeldAnswers(int timeoutMs)
     {
         KelDeviceNetSettings held = saved;
-        held.ioTimeoutMs = timeoutMs;
+        held.connectTimeoutMs = held.ioTimeoutMs = timeoutMs;
         KelDeviceSetNetSettings(held);
+        KelAudioSettings audio = savedAudio;
+        audio.connectTimeoutMs = timeoutMs;
+        KelAudioSetSettings(audio);
     }
-    ~HeldAnswers() { KelDeviceSetNetSettings(saved); }
+    ~HeldAnswers()
+    {
+        KelDeviceSetNetSettings(saved);
+        KelAudioSetSettings(savedAudio);
+    }
 };
 
 } // namespace
@@ -130,6 +142,9 @@ private slots:
         m_cam.name = QStringLiteral("Dome");
         m_cam.password = QStringLiteral("dome-pass-552");
         m_cam.channels << KelWorldChannel(QStringLiteral("Dome 1"));
+        // Talk with the channel and the device; a tone in place of a microphone.
+        m_cam.abilities = {9, 15};
+        KelAudioTest::UseTone(440);
         QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
         m_relay.reset(new FreezingRelay(m_cam.port));
         QVERIFY(m_relay->Listen());
@@ -374,6 +389,91 @@ private slots:
                                                             .arg(worst)
                                                             .arg(machine)));
         QVERIFY(PreviewActionCtrl::DeviceCallsWaiting() >= 1);
+        m_relay->SetFrozen(false);
+        QTRY_COMPARE_WITH_TIMEOUT(PreviewActionCtrl::DeviceCallsWaiting(), 0, 30000);
+    }
+
+    void talkStartWaitsOffTheUiThread_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("closeWhileHeld");
+        QTest::newRow("with the channel, answered") << int(PreviewToolBar::BtnTalkChannel) << false;
+        QTest::newRow("with the device, answered") << int(PreviewToolBar::BtnTalkDevice) << false;
+        QTest::newRow("with the channel, cell closed while held") << int(PreviewToolBar::BtnTalkChannel) << true;
+    }
+    // Talk started from the cell's tool bar while the device is silent: the start used to wait
+    // out the device's login on the UI thread. Now the UI thread goes on and the button waits
+    // holding the talk slot; answered, the cell talks and ends it at once; a cell closed while
+    // the device holds the start is let go at once, frees the slot, and the late answer ends the
+    // session it opened.
+    void talkStartWaitsOffTheUiThread()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, closeWhileHeld);
+        const bool device = button == PreviewToolBar::BtnTalkDevice;
+        HeldAnswers held(20000);
+        AudioTalkState* audio = AudioTalkState::Instance();
+        auto panel = std::make_unique<PreviewCellPanel>();
+        PreviewCell* cell = OpenCell(*panel);
+        QVERIFY(cell);
+        cell->Ctrl()->ShowPtzPanel(false);
+        PreviewActionCtrl* ctrl = cell->Ctrl();
+        QTRY_VERIFY_WITH_TIMEOUT(device ? ctrl->GetAbilities().talkDevice : ctrl->GetAbilities().talkChannel, 30000);
+        const auto talking = [ctrl, device] { return device ? ctrl->LiveState().talkDevice : ctrl->LiveState().talkChannel; };
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(cell, &enter);
+        PreviewToolBar* bar = PreviewCell::SharedToolBar();
+        QTRY_COMPARE(bar->parentWidget(), cell);
+        QToolButton* press = bar->Button(button);
+        QTRY_VERIFY(press->isVisible());
+        QVERIFY(press->isEnabled());
+        QVERIFY(!audio->IsInUse(AudioTalkState::talkSlot));
+
+        const int connections = m_relay->Connections();
+        m_relay->SetFrozen(true);
+        UiLatencyProbe probe;
+        ProcessLateness process;
+        process.Start();
+        probe.Start();
+        press->click();
+        const int pending = ctrl->TalkPending();
+        const bool waits = !press->isEnabled();
+        // The start has reached the silent device.
+        QTRY_VERIFY_WITH_TIMEOUT(m_relay->Connections() > connections, 30000);
+        qint64 worst = probe.Stop();
+        qint64 machine = process.Stop();
+        QVERIFY2(worst < MaxGapMs + machine,
+                 qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
+        QCOMPARE(pending, device ? 2 : 1);
+        QVERIFY(waits); // the button waits for the device
+        QCOMPARE(talking(), 0);
+        QVERIFY(audio->IsInUse(AudioTalkState::talkSlot)); // no other talk starts meanwhile
+
+        if (!closeWhileHeld) {
+            m_relay->SetFrozen(false);
+            QTRY_COMPARE_WITH_TIMEOUT(talking(), 1, 30000);
+            QCOMPARE(ctrl->TalkPending(), 0);
+            QVERIFY(press->isEnabled());
+            QVERIFY(press->isChecked());
+            // Ended: at once for the cell, the session on a worker.
+            press->click();
+            QCOMPARE(talking(), 0);
+            QVERIFY(!press->isChecked());
+            QVERIFY(!audio->IsInUse(AudioTalkState::talkSlot));
+            QTRY_COMPARE_WITH_TIMEOUT(PreviewActionCtrl::DeviceCallsWaiting(), 0, 30000);
+            return;
+        }
+        QPointer<PreviewCell> gone = cell;
+        process.Start();
+        probe.Start();
+        panel.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!gone, 30000);
+        worst = probe.Stop();
+        machine = process.Stop();
+        QVERIFY2(worst < MaxGapMs + machine, qPrintable(QStringLiteral("closing the panel held the UI thread %1 ms (the process %2 ms)")
+                                                            .arg(worst)
+                                                            .arg(machine)));
+        QVERIFY(!audio->IsInUse(AudioTalkState::talkSlot));
         m_relay->SetFrozen(false);
         QTRY_COMPARE_WITH_TIMEOUT(PreviewActionCtrl::DeviceCallsWaiting(), 0, 30000);
     }
