@@ -27,4 +27,8 @@ void UseTone(int hz, int amplitude = 8000, const QString& name = QStringLiteral(
 // without a sound card (registered sources stay).
 void HideInputDevices(bool hide);
 
+// Whether the engine has a capture open for its sessions (false once the last one has let it go,
+// even while its source is still ending).
+bool CaptureOpen();
+
 } // namespace KelAudioTest

@@ -258,11 +258,13 @@ public:
         std::lock_guard<std::mutex> one(m_subscribeMutex);
         std::unique_lock<std::mutex> l(m_mutex);
         if (!m_thread) {
-            m_abort = false;
+            // Each capture its own flag: one that is still ending (its source in a long read) sees
+            // its own stop, however soon the next one starts.
+            m_abort = std::make_shared<std::atomic<bool>>(false);
             m_failed = false;
             auto opened = std::make_shared<std::promise<bool>>();
             std::future<bool> started = opened->get_future();
-            m_thread = QThread::create([this, opened] { Run(opened.get()); });
+            m_thread = QThread::create([this, opened, abort = m_abort] { Run(opened.get(), *abort); });
             m_thread->setObjectName(QStringLiteral("kel-audio-in"));
             m_thread->start();
             l.unlock();
@@ -284,6 +286,13 @@ public:
         return q;
     }
 
+    // Whether a capture serves subscribers (one being stopped does not).
+    bool CaptureOpen()
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return m_thread != nullptr;
+    }
+
     void Unsubscribe(const std::shared_ptr<AudioQueue>& q)
     {
         QThread* done = nullptr;
@@ -291,7 +300,7 @@ public:
             std::lock_guard<std::mutex> l(m_mutex);
             m_queues.erase(q);
             if (m_queues.empty() && m_thread) {
-                m_abort = true;
+                *m_abort = true;
                 done = m_thread;
                 m_thread = nullptr;
             }
@@ -303,11 +312,14 @@ public:
     }
 
 private:
-    void Deliver(QByteArray chunk)
+    void Deliver(QByteArray chunk, const std::atomic<bool>& abort)
     {
         // The recording device's level and mute apply to everything captured.
         ApplyGain(&chunk, Platform::AudioGain(Platform::AudioCapture));
         std::lock_guard<std::mutex> l(m_mutex);
+        // A capture that was stopped delivers nothing more (its successor's subscribers are not its).
+        if (abort)
+            return;
         const qint64 number = m_number++, capturedMs = SteadyMs();
         // Each law in use is encoded once for all of its subscribers.
         int laws = 0;
@@ -330,7 +342,7 @@ private:
         }
     }
 
-    void Run(std::promise<bool>* opened)
+    void Run(std::promise<bool>* opened, const std::atomic<bool>& abort)
     {
         std::unique_ptr<IKelAudioSource> source = MakeSource(KelAudioGetSettings().inputDevice);
         if (!source || !source->Start()) {
@@ -346,7 +358,7 @@ private:
         const auto started = std::chrono::steady_clock::now();
         const qint64 bytesPerSecond = qint64(KelAudioProtocol::SampleRate) * 2;
         qint64 taken = 0;
-        while (!m_abort) {
+        while (!abort) {
             const qint64 elapsedMs =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
             const qint64 due = (elapsedMs + 200) * bytesPerSecond / 1000 - taken;
@@ -359,16 +371,17 @@ private:
                 pending.append(buffer.constData(), int(got));
             }
             while (pending.size() >= KelAudioProtocol::ChunkBytes) {
-                Deliver(pending.left(KelAudioProtocol::ChunkBytes));
+                Deliver(pending.left(KelAudioProtocol::ChunkBytes), abort);
                 pending.remove(0, KelAudioProtocol::ChunkBytes);
             }
             QThread::msleep(5);
         }
         source.reset();
-        if (m_abort)
-            return;
-        // The source failed: every session ends, and none starts until the capture is over.
+        // The source failed: every session ends, and none starts until the capture is over. A
+        // capture stopped meanwhile is none of the sessions' any more.
         std::lock_guard<std::mutex> l(m_mutex);
+        if (abort)
+            return;
         m_failed = true;
         for (const auto& q : m_queues)
             q.first->Fail();
@@ -381,7 +394,7 @@ private:
     std::unique_ptr<KelG711Encoder> m_encoders[2]; // A-law, mu-law; made on first need
     qint64 m_number = 0; // frames captured since the process started
     QThread* m_thread = nullptr;
-    std::atomic<bool> m_abort{false};
+    std::shared_ptr<std::atomic<bool>> m_abort; // the running capture's stop
     bool m_failed = false; // the running capture's source failed
 };
 
@@ -1050,6 +1063,11 @@ int KelBroadcastStopAll()
 void KelAudioTest::HideInputDevices(bool hide)
 {
     g_hideDevices = hide;
+}
+
+bool KelAudioTest::CaptureOpen()
+{
+    return AudioHub::Instance().CaptureOpen();
 }
 
 KelTalkSoundTap KelTalkSetSoundTap(KelTalkSoundTap tap)

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -311,6 +313,58 @@ private:
     const int m_hz, m_amplitude, m_failAfter;
     int m_reads = 0;
     qint64 m_sample = 0;
+};
+
+// An input whose reads the test can hold (a sound card stalled in a read), a sine otherwise.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool closed = false;
+    int held = 0;                // reads waiting at the closed gate
+    std::atomic<int> made{0}, alive{0}; // sources made, and not yet destroyed
+    void Close()
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        closed = true;
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        closed = false;
+        opened.notify_all();
+    }
+    int Held()
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        return held;
+    }
+};
+
+class GatedSource final : public IKelAudioSource
+{
+public:
+    explicit GatedSource(Gate& gate) : m_gate(gate)
+    {
+        ++gate.made;
+        ++gate.alive;
+    }
+    ~GatedSource() override { --m_gate.alive; }
+    bool Start() override { return true; }
+    qint64 Read(char* data, qint64 maxBytes) override
+    {
+        {
+            std::unique_lock<std::mutex> l(m_gate.mutex);
+            ++m_gate.held;
+            m_gate.opened.wait(l, [this] { return !m_gate.closed; });
+            --m_gate.held;
+        }
+        return m_signal.Read(data, maxBytes);
+    }
+
+private:
+    Gate& m_gate;
+    SignalSource m_signal{440, 8000, -1};
 };
 
 // Makes the test's input the engine's input device.
@@ -617,6 +671,53 @@ private slots:
         QCOMPARE(b.Get().opens, 0);
         QCOMPARE(KelBroadcastStopAll(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(a.Get().closes, 1, 15000);
+    }
+
+    // The last session lets the capture go while its source is stuck in a read, and the next
+    // session starts a capture before that read returns: the stopped capture still ends on its
+    // own stop, so the session that let it go returns, and only the new capture feeds the next one.
+    void stoppedCaptureEndsBesideTheNext()
+    {
+        Gate gate;
+        KelAudioRegisterSource(QStringLiteral("gated input"), [&gate] { return std::make_unique<GatedSource>(gate); });
+        KelAudioSettings s = KelAudioGetSettings();
+        s.inputDevice = QStringLiteral("gated input");
+        KelAudioSetSettings(s);
+        AudioDevice dev;
+        const QByteArray first = QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=1").arg(dev.Port()).toLatin1();
+        const QByteArray second = QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=2").arg(dev.Port()).toLatin1();
+        QCOMPARE(KelTalkStart(first.constData(), dev.key.constData(), nullptr, nullptr), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= 1, 15000);
+        gate.Close();
+        QTRY_COMPARE_WITH_TIMEOUT(gate.Held(), 1, 15000);
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            KelTalkStop(first.constData());
+            stopped = true;
+        });
+        bool secondStarted = false;
+        auto cleanup = qScopeGuard([&] {
+            gate.Open();
+            // A capture that missed its stop ends with the next one's.
+            if (secondStarted)
+                KelTalkStop(second.constData());
+            stopper.join();
+            UseSignal(440, 8000);
+        });
+        // The first session has let the capture go; its source still reads.
+        QTRY_VERIFY_WITH_TIMEOUT(!KelAudioTest::CaptureOpen(), 15000);
+        QCOMPARE(gate.alive.load(), 1);
+        QCOMPARE(KelTalkStart(second.constData(), dev.key.constData(), nullptr, nullptr), 0);
+        secondStarted = true;
+        QCOMPARE(gate.made.load(), 2);
+        gate.Open();
+        QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(gate.alive.load(), 1, 5000);
+        const int sent = dev.Get().chunks;
+        QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= sent + 5, 15000);
+        QCOMPARE(KelTalkStop(second.constData()), 0);
+        secondStarted = false;
+        QTRY_COMPARE_WITH_TIMEOUT(gate.alive.load(), 0, 5000);
     }
 
     void broadcastLossIsReported()
