@@ -5,7 +5,9 @@
 
 #include <QSize>
 
+#include <algorithm>
 #include <cstddef>
+#include <numeric>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -63,17 +65,6 @@ KEL_VECTOR_CLONES void AverageSquareVectorised(int k, const uint8_t* src, int sr
         AverageBlocks<2, 2>(src, srcStride, dst, dstStride, dw, dh, sums);
     else
         AverageBlocks<1, 1>(src, srcStride, dst, dstStride, dw, dh, sums);
-}
-
-KEL_VECTOR_CLONES void AverageHalfHeightVectorised(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh,
-                                                  uint16_t* sums)
-{
-    if (k == 8)
-        AverageBlocks<8, 4>(src, srcStride, dst, dstStride, dw, dh, sums);
-    else if (k == 4)
-        AverageBlocks<4, 2>(src, srcStride, dst, dstStride, dw, dh, sums);
-    else
-        AverageBlocks<2, 1>(src, srcStride, dst, dstStride, dw, dh, sums);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -151,6 +142,197 @@ void AverageBlocksAvx2(const uint8_t* src, int srcStride, uint8_t* dst, int dstS
 const bool g_avx2 = __builtin_cpu_supports("avx2");
 #endif
 
+// N rows of weight 1 (every row of a whole-number ratio) added into the counters at once: one
+// store a counter instead of one a row.
+template <int N>
+KEL_INLINE void AddRows(const uint8_t* const* rows, int width, uint16_t* sums)
+{
+    for (int x = 0; x < width; ++x) {
+        unsigned s = 0;
+        for (int j = 0; j < N; ++j)
+            s += rows[j][x];
+        sums[x] = uint16_t(s);
+    }
+}
+
+// The rows of a plane in an element's footprint summed by their weights into one counter a
+// column.
+KEL_VECTOR_CLONES void WeightedRows(const uint8_t* src, int srcStride, int first, const uint16_t* weight, int taps, int rows,
+                                    int width, uint16_t* sums)
+{
+    const uint8_t* ones[8];
+    int n = 0;
+    bool plain = taps <= 8;
+    for (int j = 0; j < taps && first + j < rows && plain; ++j) {
+        if (weight[j] == 1)
+            ones[n++] = src + size_t(first + j) * srcStride;
+        else if (weight[j] != 0)
+            plain = false;
+    }
+    if (plain) {
+        switch (n) {
+        case 1: return AddRows<1>(ones, width, sums);
+        case 2: return AddRows<2>(ones, width, sums);
+        case 3: return AddRows<3>(ones, width, sums);
+        case 4: return AddRows<4>(ones, width, sums);
+        case 5: return AddRows<5>(ones, width, sums);
+        case 6: return AddRows<6>(ones, width, sums);
+        case 7: return AddRows<7>(ones, width, sums);
+        case 8: return AddRows<8>(ones, width, sums);
+        default: break;
+        }
+    }
+    bool started = false;
+    for (int j = 0; j < taps && first + j < rows; ++j) {
+        const unsigned w = weight[j];
+        if (w == 0)
+            continue;
+        const uint8_t* row = src + size_t(first + j) * srcStride;
+        if (!started) {
+            for (int x = 0; x < width; ++x)
+                sums[x] = uint16_t(w * row[x]);
+            started = true;
+        } else {
+            for (int x = 0; x < width; ++x)
+                sums[x] = uint16_t(sums[x] + w * row[x]);
+        }
+    }
+    if (!started)
+        for (int x = 0; x < width; ++x)
+            sums[x] = 0;
+}
+
+// The counters of a row's columns weighted into each element made, divided by the weights'
+// total with rounding: (sum + total / 2) / total as a multiply and a shift, exact for every sum
+// the weights can make. TAPS 0: the axis's own count.
+template <int TAPS>
+KEL_INLINE void WeightedColumns(const uint16_t* sums, const kelmedia::AreaAxis& x, uint32_t half, uint64_t m, int shift, uint8_t* out)
+{
+    const int taps = TAPS > 0 ? TAPS : x.taps;
+    const int* first = x.first.data();
+    const uint16_t* weight = x.weight.data();
+    for (int o = 0; o < x.to; ++o) {
+        const uint16_t* s = sums + first[o];
+        const uint16_t* w = weight + size_t(o) * taps;
+        uint32_t acc = half;
+        for (int j = 0; j < taps; ++j)
+            acc += uint32_t(w[j]) * s[j];
+        out[o] = uint8_t((acc * m) >> shift);
+    }
+}
+
+// A whole-number ratio: each element made the sum of its K counters, divided.
+template <int K>
+KEL_INLINE void BlockColumns(const uint16_t* sums, int k, int to, uint32_t half, uint64_t m, int shift, uint8_t* out)
+{
+    const int n = K > 0 ? K : k;
+    for (int o = 0; o < to; ++o) {
+        uint32_t acc = half;
+        for (int j = 0; j < n; ++j)
+            acc += sums[o * n + j];
+        out[o] = uint8_t((acc * m) >> shift);
+    }
+}
+
+// The sums of the blocks of K counters.
+template <int K>
+KEL_INLINE void BlockSums(const uint16_t* sums, int k, int blocks, uint32_t* out)
+{
+    const int n = K > 0 ? K : k;
+    for (int b = 0; b < blocks; ++b) {
+        uint32_t acc = 0;
+        for (int j = 0; j < n; ++j)
+            acc += sums[b * n + j];
+        out[b] = acc;
+    }
+}
+
+// The blocks' sums weighted by their parts into each element made, divided.
+template <int TAPS>
+KEL_INLINE void BlockParts(const uint32_t* blockSums, const kelmedia::AreaAxis& x, uint32_t half, uint64_t m, int shift, uint8_t* out)
+{
+    const int taps = TAPS > 0 ? TAPS : x.blockTaps;
+    const int* first = x.blockFirst.data();
+    const uint16_t* weight = x.blockWeight.data();
+    for (int o = 0; o < x.to; ++o) {
+        const uint32_t* s = blockSums + first[o];
+        const uint16_t* w = weight + size_t(o) * taps;
+        uint32_t acc = half;
+        for (int j = 0; j < taps; ++j)
+            acc += w[j] * s[j];
+        out[o] = uint8_t((acc * m) >> shift);
+    }
+}
+
+// The columns of a row into the elements made: by the blocks' sums where the weights are exact
+// (the sums of whole numbers of counters run in the processor's vectors), else by each
+// counter's weight. blockSums: x.blocks + x.blockTaps counters.
+KEL_VECTOR_CLONES void WeightedColumnsAny(const uint16_t* sums, uint32_t* blockSums, const kelmedia::AreaAxis& x, uint32_t half,
+                                          uint64_t m, int shift, uint8_t* out)
+{
+    if (!x.byBlocks) {
+        switch (x.taps) {
+        case 2: return WeightedColumns<2>(sums, x, half, m, shift, out);
+        case 3: return WeightedColumns<3>(sums, x, half, m, shift, out);
+        case 4: return WeightedColumns<4>(sums, x, half, m, shift, out);
+        default: return WeightedColumns<0>(sums, x, half, m, shift, out);
+        }
+    }
+    if (x.blocks == x.to) {
+        switch (x.block) {
+        case 1: return BlockColumns<1>(sums, 1, x.to, half, m, shift, out);
+        case 2: return BlockColumns<2>(sums, 2, x.to, half, m, shift, out);
+        case 3: return BlockColumns<3>(sums, 3, x.to, half, m, shift, out);
+        case 4: return BlockColumns<4>(sums, 4, x.to, half, m, shift, out);
+        case 5: return BlockColumns<5>(sums, 5, x.to, half, m, shift, out);
+        case 6: return BlockColumns<6>(sums, 6, x.to, half, m, shift, out);
+        case 7: return BlockColumns<7>(sums, 7, x.to, half, m, shift, out);
+        case 8: return BlockColumns<8>(sums, 8, x.to, half, m, shift, out);
+        default: return BlockColumns<0>(sums, x.block, x.to, half, m, shift, out);
+        }
+    }
+    switch (x.block) {
+    case 1: BlockSums<1>(sums, 1, x.blocks, blockSums); break;
+    case 2: BlockSums<2>(sums, 2, x.blocks, blockSums); break;
+    case 3: BlockSums<3>(sums, 3, x.blocks, blockSums); break;
+    case 4: BlockSums<4>(sums, 4, x.blocks, blockSums); break;
+    case 5: BlockSums<5>(sums, 5, x.blocks, blockSums); break;
+    case 6: BlockSums<6>(sums, 6, x.blocks, blockSums); break;
+    case 7: BlockSums<7>(sums, 7, x.blocks, blockSums); break;
+    case 8: BlockSums<8>(sums, 8, x.blocks, blockSums); break;
+    default: BlockSums<0>(sums, x.block, x.blocks, blockSums); break;
+    }
+    for (int b = x.blocks; b < x.blocks + x.blockTaps; ++b)
+        blockSums[b] = 0;
+    if (x.blockTaps == 2)
+        return BlockParts<2>(blockSums, x, half, m, shift, out);
+    if (x.blockTaps == 3)
+        return BlockParts<3>(blockSums, x, half, m, shift, out);
+    BlockParts<0>(blockSums, x, half, m, shift, out);
+}
+
+// An area average from `from` elements to `to` first sums blocks of the largest whole number of
+// elements that divides `from` and leaves no fewer than `to` blocks: the rest of the footprint
+// is then a fraction of a block at its ends. Fine detail (a line one element wide, light and
+// dark in turn) is then the block's average everywhere, where the footprint's own ends would
+// take a part of a line here and there and show a beat.
+int AreaBlock(int from, int to)
+{
+    int k = std::max(1, from / std::max(1, to));
+    while (k > 1 && from % k != 0)
+        --k;
+    return k;
+}
+
+// The elements made whose footprint ends within the first `have` of `from` (`to` made).
+int AreaReady(int from, int to, int have)
+{
+    if (have >= from)
+        return to;
+    const int k = AreaBlock(from, to);
+    return int(std::min<int64_t>(to, int64_t(have / k) * to / (from / k)));
+}
+
 } // namespace
 
 void kelmedia::AverageSquare(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
@@ -162,17 +344,6 @@ void kelmedia::AverageSquare(int k, const uint8_t* src, int srcStride, uint8_t* 
         return AverageBlocksAvx2<4, 4>(src, srcStride, dst, dstStride, dw, dh);
 #endif
     AverageSquareVectorised(k, src, srcStride, dst, dstStride, dw, dh, sums);
-}
-
-void kelmedia::AverageHalfHeight(int k, const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int dw, int dh, uint16_t* sums)
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (g_avx2 && k == 2)
-        return AverageBlocksAvx2<2, 1>(src, srcStride, dst, dstStride, dw, dh);
-    if (g_avx2 && k == 4)
-        return AverageBlocksAvx2<4, 2>(src, srcStride, dst, dstStride, dw, dh);
-#endif
-    AverageHalfHeightVectorised(k, src, srcStride, dst, dstStride, dw, dh, sums);
 }
 
 KEL_VECTOR_CLONES void kelmedia::YuvToRgb32(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int cStride, uint8_t* dst,
@@ -210,42 +381,146 @@ void kelmedia::AverageLayout::Planes(uint8_t* buffer, uint8_t* planes[3]) const
     planes[2] = planes[1] + size_t(cStride) * rh;
 }
 
+void kelmedia::AreaAxis::Plan(int fromSize, int toSize, int most)
+{
+    if (fromSize == from && toSize == to && most == m_most && int(first.size()) == to)
+        return;
+    from = fromSize;
+    to = toSize;
+    m_most = most;
+    first.assign(size_t(std::max(to, 0)), 0);
+    weight.clear();
+    taps = 0;
+    total = 0;
+    block = 1;
+    blocks = blockTaps = 0;
+    byBlocks = false;
+    blockFirst.clear();
+    blockWeight.clear();
+    if (from <= 0 || to <= 0 || to > from)
+        return;
+    // Blocks of k first, then each element made the average of its footprint in the blocks; in
+    // parts of 1 / (to / g) of a block, each element made spans sr of them and each block dr.
+    const int k = AreaBlock(from, to), mid = from / k;
+    const int64_t g = std::gcd(mid, to), sr = mid / g, dr = to / g;
+    for (int o = 0; o < to; ++o) {
+        const int64_t a = o * sr, b = a + sr;
+        taps = std::max(taps, int((b - 1) / dr - a / dr + 1) * k);
+    }
+    weight.assign(size_t(to) * taps, 0);
+    block = k;
+    blocks = mid;
+    blockTaps = taps / k;
+    blockFirst.assign(size_t(to), 0);
+    blockWeight.assign(size_t(to) * blockTaps, 0);
+    // Each source element weighs its block's part (of sr * k in all); where that is more than
+    // the counters hold, the parts are rounded to parts of `most` as they add up, so that they
+    // still make `most` whole.
+    const int64_t whole = sr * k;
+    const bool exact = whole <= most;
+    total = exact ? int(whole) : most;
+    byBlocks = exact;
+    for (int o = 0; o < to; ++o) {
+        const int64_t a = o * sr, b = a + sr;
+        const int64_t j0 = a / dr, j1 = (b - 1) / dr;
+        first[o] = int(j0 * k);
+        blockFirst[o] = int(j0);
+        int64_t sum = 0, given = 0;
+        uint16_t* w = weight.data() + size_t(o) * taps;
+        for (int64_t j = j0; j <= j1; ++j) {
+            const int64_t part = std::min(b, (j + 1) * dr) - std::max(a, j * dr);
+            blockWeight[size_t(o) * blockTaps + size_t(j - j0)] = uint16_t(exact ? part : 0);
+            for (int i = 0; i < k; ++i) {
+                sum += part;
+                const int64_t upTo = exact ? sum : (sum * most + whole / 2) / whole;
+                *w++ = uint16_t(upTo - given);
+                given = upTo;
+            }
+        }
+    }
+}
+
+int kelmedia::AreaAxis::Ready(int have) const
+{
+    return AreaReady(from, to, have);
+}
+
+void kelmedia::AverageArea(const AreaAxis& x, const AreaAxis& y, const uint8_t* src, int srcStride, int first, int n, uint8_t* dst,
+                           int dstStride, uint16_t* sums)
+{
+    if (x.to <= 0 || y.to <= 0 || x.taps <= 0 || y.taps <= 0)
+        return;
+    // (sum + total / 2) * m >> shift is the rounded quotient for every sum up to 255 x total:
+    // m the total's reciprocal in `shift` bits, rounded up, the error it leaves below one.
+    const uint32_t total = uint32_t(x.total) * uint32_t(y.total);
+    int bits = 0;
+    while ((1u << bits) < total)
+        ++bits;
+    const int shift = 9 + 2 * bits;
+    const uint64_t m = ((uint64_t(1) << shift) + total - 1) / total;
+    // The blocks' 32-bit sums after the counters of the columns, on a 4-byte boundary.
+    uint32_t* blockSums =
+        reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(sums + x.from + x.taps) + 3) & ~uintptr_t(3));
+    for (int r = first; r < first + n && r < y.to; ++r) {
+        WeightedRows(src, srcStride, y.first[r], y.weight.data() + size_t(r) * y.taps, y.taps, y.from, x.from, sums);
+        WeightedColumnsAny(sums, blockSums, x, total / 2, m, shift, dst + size_t(r) * dstStride);
+    }
+}
+
 bool kelmedia::PlanAverages(int w, int h, const QSize& cell, AverageLayout* l)
 {
     const int ow = cell.width(), oh = cell.height();
-    if (ow <= 0 || oh <= 0)
+    if (ow <= 0 || oh <= 0 || w < 2 * ow || h < 2 * oh)
         return false;
+    // Square blocks where one size of them gives the cell; the area average otherwise.
     int k = 8;
-    while (k >= 2 && !(w >= k * ow && h >= k * oh && w % (2 * k) == 0 && h % k == 0))
+    while (k >= 2 && !(w == k * ow && h == k * oh && w % (2 * k) == 0))
         k /= 2;
-    if (k < 2)
-        return false;
     auto aligned = [](int v) { return (v + 63) & ~63; };
     l->w = w;
     l->h = h;
-    l->k = k;
-    l->rw = w / k;
-    l->rh = h / k;
-    l->exact = l->rw == ow && l->rh == oh;
-    l->cw = l->exact ? l->rw : l->rw / 2;
+    l->k = k >= 2 ? k : 0;
+    l->rw = ow;
+    l->rh = oh;
+    l->cw = ow;
     l->yStride = aligned(l->rw);
     l->cStride = aligned(l->cw);
     return true;
 }
 
+int kelmedia::AverageLayout::RowsReady(int rows) const
+{
+    if (k > 0)
+        return std::min(rows, h) / k;
+    // The chroma of a band's rows comes with them, a row of it for two of the luma's.
+    const int ch = (h + 1) / 2;
+    return std::min(AreaReady(h, rh, rows), AreaReady(ch, rh, rows >= h ? ch : rows / 2));
+}
+
 void kelmedia::AverageRows(const AverageLayout& l, const uint8_t* const src[3], const int srcStride[3], int first, int n,
-                           uint8_t* const planes[3], uint16_t* sums)
+                           uint8_t* const planes[3], AverageScratch* scratch)
 {
     if (n <= 0)
         return;
-    AverageSquare(l.k, src[0] + size_t(first) * l.k * srcStride[0], srcStride[0], planes[0] + size_t(first) * l.yStride,
-                  l.yStride, l.rw, n, sums);
-    for (int c = 1; c <= 2; ++c) {
-        const uint8_t* from = src[c] + size_t(first) * (l.k / 2) * srcStride[c];
-        uint8_t* to = planes[c] + size_t(first) * l.cStride;
-        if (l.exact)
-            AverageSquare(l.k / 2, from, srcStride[c], to, l.cStride, l.cw, n, sums);
-        else
-            AverageHalfHeight(l.k, from, srcStride[c], to, l.cStride, l.cw, n, sums);
+    if (l.k > 0) {
+        if (scratch->sums.size() < size_t(l.w))
+            scratch->sums.resize(size_t(l.w));
+        uint16_t* sums = scratch->sums.data();
+        AverageSquare(l.k, src[0] + size_t(first) * l.k * srcStride[0], srcStride[0], planes[0] + size_t(first) * l.yStride,
+                      l.yStride, l.rw, n, sums);
+        for (int c = 1; c <= 2; ++c)
+            AverageSquare(l.k / 2, src[c] + size_t(first) * (l.k / 2) * srcStride[c], srcStride[c],
+                          planes[c] + size_t(first) * l.cStride, l.cStride, l.cw, n, sums);
+        return;
     }
+    scratch->lumaX.Plan(l.w, l.rw, AreaAxis::kColumns);
+    scratch->lumaY.Plan(l.h, l.rh, AreaAxis::kRows);
+    scratch->chromaX.Plan((l.w + 1) / 2, l.cw, AreaAxis::kColumns);
+    scratch->chromaY.Plan((l.h + 1) / 2, l.rh, AreaAxis::kRows);
+    const size_t counters = std::max(scratch->lumaX.Counters(), scratch->chromaX.Counters());
+    if (scratch->sums.size() < counters)
+        scratch->sums.resize(counters);
+    AverageArea(scratch->lumaX, scratch->lumaY, src[0], srcStride[0], first, n, planes[0], l.yStride, scratch->sums.data());
+    for (int c = 1; c <= 2; ++c)
+        AverageArea(scratch->chromaX, scratch->chromaY, src[c], srcStride[c], first, n, planes[c], l.cStride, scratch->sums.data());
 }

@@ -103,8 +103,6 @@ void BandAverages::Band(const AVCodecContext* dec, const AVFrame* src, int y, in
         s->serial = ++m_serial;
         if (s->buffer.size() < l.BufferBytes())
             s->buffer.resize(l.BufferBytes());
-        if (m_sums.size() < size_t(l.w))
-            m_sums.resize(size_t(l.w));
     }
     if (s->broken)
         return;
@@ -116,11 +114,11 @@ void BandAverages::Band(const AVCodecContext* dec, const AVFrame* src, int y, in
     }
     s->bandEnd = y + height;
     const AverageLayout& l = s->layout;
-    const int ready = std::min(s->bandEnd, l.h) / l.k;
+    const int ready = l.RowsReady(s->bandEnd);
     if (ready > s->rows) {
         uint8_t* planes[3];
         l.Planes(s->buffer.data(), planes);
-        AverageRows(l, s->data, s->linesize, s->rows, ready - s->rows, planes, m_sums.data());
+        AverageRows(l, s->data, s->linesize, s->rows, ready - s->rows, planes, &m_scratch);
         s->rows = ready;
     }
 }

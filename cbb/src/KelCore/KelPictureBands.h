@@ -61,7 +61,7 @@ private:
     AVCodecContext* m_dec = nullptr;
     Target m_target;
     std::vector<Slot> m_slots;
-    std::vector<uint16_t> m_sums;
+    AverageScratch m_scratch;
     uint64_t m_serial = 0;
 };
 

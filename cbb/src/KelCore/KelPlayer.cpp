@@ -467,10 +467,6 @@ void PlayerImpl::CloseSource()
         sws_freeContext(m_sws);
         m_sws = nullptr;
     }
-    if (m_averagedSws) {
-        sws_freeContext(m_averagedSws);
-        m_averagedSws = nullptr;
-    }
     m_video = -1;
     KelHwDecodeRelease(&m_hw);
 }

@@ -262,10 +262,9 @@ private:
     CKelString m_noticeUrlString;   // the URL the notices' packets carry
     SwsContext* m_snapSws = nullptr; // guarded by m_mutex
     Picture m_ring[3];
-    // ConvertAveraged's planes, counters and converter (player thread).
+    // ConvertAveraged's planes and counters (player thread).
     std::vector<uint8_t> m_averaged;
-    std::vector<uint16_t> m_averageSums;
-    SwsContext* m_averagedSws = nullptr;
+    AverageScratch m_averageScratch;
     // The small cell's averages of the decoder's bands, for the pictures shown as they are
     // (player thread; its decoder's thread while it does not run).
     BandAverages m_bands;

@@ -266,14 +266,14 @@ QImage PlayerImpl::ConvertSmall(const AVFrame* f, QSize size, Picture* into)
     return Convert(f, size, &m_sws, &into->image, small ? SWS_AREA : SWS_FAST_BILINEAR);
 }
 
-// A 4:2:0 frame at least twice the cell's size: each k x k block of its luma (k the largest of 2,
-// 4 and 8 that leaves the picture no smaller than the cell) and the chroma over the same block is
-// averaged. A picture of the cell's size is then converted to RGB with each element's own
-// chroma; one larger is made 4:2:2 (the chroma at the vertical resolution the scaler gives RGB)
-// and scaled to the cell with an area filter. The same averages as the area filter over the
-// whole frame gives, at a fraction of its cost: the filter's taps run over every line of the
-// frame at the cell's width, the blocks are plain sums. The averages of the decoder's bands are
-// taken where they were made for this picture and cell. Null when the frame is of another kind.
+// A 4:2:0 frame at least twice the cell's size: each element of the cell is the average of its
+// whole footprint in the frame, of the luma and of the chroma, by square blocks where a block of
+// 2, 4 or 8 gives the cell exactly, else by an area average of whole and fractional elements;
+// the picture of the cell's size is then converted to RGB with each element's own chroma. The
+// same averages as an area filter over the whole frame gives, at a fraction of its cost: the
+// sums are plain additions of the frame's rows and then of the sums' columns. The averages of
+// the decoder's bands are taken where they were made for this picture and cell. Null when the
+// frame is of another kind.
 QImage PlayerImpl::ConvertAveraged(const AVFrame* f, QSize size, QImage* into)
 {
     const AVPixelFormat fmt = AVPixelFormat(f->format);
@@ -287,17 +287,8 @@ QImage PlayerImpl::ConvertAveraged(const AVFrame* f, QSize size, QImage* into)
     if (!m_bands.Find(f, size, l, planes)) {
         if (m_averaged.size() < l.BufferBytes())
             m_averaged.resize(l.BufferBytes());
-        if (m_averageSums.size() < size_t(l.w))
-            m_averageSums.resize(size_t(l.w));
         l.Planes(m_averaged.data(), planes);
-        AverageRows(l, f->data, f->linesize, 0, l.rh, planes, m_averageSums.data());
-    }
-    const bool full = fmt == AV_PIX_FMT_YUVJ420P;
-    if (!l.exact) {
-        m_averagedSws = sws_getCachedContext(m_averagedSws, l.rw, l.rh, full ? AV_PIX_FMT_YUVJ422P : AV_PIX_FMT_YUV422P, ow, oh,
-                                             AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
-        if (!m_averagedSws)
-            return QImage();
+        AverageRows(l, f->data, f->linesize, 0, l.rh, planes, &m_averageScratch);
     }
     QImage img;
     if (into && into->width() == ow && into->height() == oh && into->isDetached())
@@ -306,15 +297,8 @@ QImage PlayerImpl::ConvertAveraged(const AVFrame* f, QSize size, QImage* into)
         img = QImage(ow, oh, QImage::Format_RGB32);
     if (img.isNull())
         return QImage();
-    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
-    int lines[4] = {int(img.bytesPerLine()), 0, 0, 0};
-    if (l.exact) {
-        YuvToRgb32(planes[0], l.yStride, planes[1], planes[2], l.cStride, dst[0], lines[0], ow, oh, full);
-    } else {
-        const uint8_t* from[4] = {planes[0], planes[1], planes[2], nullptr};
-        const int strides[4] = {l.yStride, l.cStride, l.cStride, 0};
-        sws_scale(m_averagedSws, from, strides, 0, l.rh, dst, lines);
-    }
+    YuvToRgb32(planes[0], l.yStride, planes[1], planes[2], l.cStride, img.bits(), int(img.bytesPerLine()), ow, oh,
+               fmt == AV_PIX_FMT_YUVJ420P);
     if (into)
         *into = img;
     return img;

@@ -84,6 +84,8 @@ int WriteTestVideo(const TestVideoSpec& s)
                     v = bit < kBits && ((n >> (kBits - 1 - bit)) & 1) ? 235 : 16;
                 } else if (s.stripes) {
                     v = (x & 1) ? 235 : 16;
+                } else if (s.squares > 0) {
+                    v = ((x / s.squares + y / s.squares) & 1) ? 16 : 235;
                 } else {
                     // A bar that moves by 4 pixels a frame, on a soft gradient.
                     const int bar = (n * 4) % s.width;

@@ -16,6 +16,8 @@ struct TestVideoSpec
     int bframes = 0;
     // Below the stamp: columns one element wide, light and dark in turn, in place of the bar.
     bool stripes = false;
+    // Below the stamp: a board of squares that many elements wide, light and dark in turn (0: none).
+    int squares = 0;
     // The chroma of every element (128: grey).
     int chromaU = 128, chromaV = 128;
     QString creationTime = QStringLiteral("2026-01-02T03:04:05.000000Z");

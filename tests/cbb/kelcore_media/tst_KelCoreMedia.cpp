@@ -1347,47 +1347,135 @@ private slots:
         QVERIFY2(worst <= 8, qPrintable(QStringLiteral("%1 for %2").arg(QString::number(worstAt, 16), QString::number(expected, 16))));
     }
 
+    // A cell a whole number of times smaller than the frame, not by a power of two (a 1080p
+    // camera in a cell of a 4 x 4 wall on 1280 x 720 is a sixth), shows each element's footprint
+    // as its own average: a board of squares as large as the footprints is a board of single
+    // elements, light and dark in turn, none of them mixed with its neighbours.
+    void smallCellShowsEachFootprintsAverage_data()
+    {
+        QTest::addColumn<int>("squares");
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("a sixth") << 6 << QSize(384, 288);
+        QTest::newRow("a third") << 3 << QSize(384, 288);
+        QTest::newRow("a fifth") << 5 << QSize(320, 240);
+    }
+    void smallCellShowsEachFootprintsAverage()
+    {
+        QFETCH(int, squares);
+        QFETCH(QSize, frame);
+        TestVideoSpec spec;
+        spec.path = Path(QStringLiteral("squares-%1.avi").arg(squares));
+        spec.codec = QStringLiteral("rawvideo");
+        spec.width = frame.width();
+        spec.height = frame.height();
+        spec.frames = 10;
+        spec.squares = squares;
+        spec.chromaU = 110;
+        spec.chromaV = 150;
+        if (!QFileInfo::exists(spec.path))
+            QCOMPARE(WriteTestVideo(spec), 0);
+        // The light and the dark squares' colours as the scaler converts them.
+        QRgb light, dark;
+        {
+            // Light in the left half, dark in the right.
+            uint8_t y[16 * 2], u[8], v[8];
+            for (int i = 0; i < 16 * 2; ++i)
+                y[i] = i % 16 < 8 ? 235 : 16;
+            memset(u, spec.chromaU, sizeof u);
+            memset(v, spec.chromaV, sizeof v);
+            quint32 rgb[16 * 2];
+            SwsContext* sws = sws_getContext(16, 2, AV_PIX_FMT_YUV420P, 16, 2, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+            QVERIFY(sws);
+            const uint8_t* planes[4] = {y, u, v, nullptr};
+            const int strides[4] = {16, 8, 8, 0};
+            uint8_t* out[4] = {reinterpret_cast<uint8_t*>(rgb), nullptr, nullptr, nullptr};
+            const int outStrides[4] = {16 * 4, 0, 0, 0};
+            sws_scale(sws, planes, strides, 0, 2, out, outStrides);
+            sws_freeContext(sws);
+            light = rgb[2];
+            dark = rgb[13];
+        }
+        const QSize cellSize = frame / squares;
+        QWidget cell;
+        cell.resize(cellSize);
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        KEL_PLAYER p = OpenFilePlayer(spec.path, nullptr, KelPlayerWindow(&cell));
+        QVERIFY(p);
+        QCOMPARE(KelPlayerStart(p), 0);
+        QTRY_VERIFY(KelVideoSurface::PresentedCount(&cell) > 0);
+        QCOMPARE(KelVideoSurface::PaintedSize(&cell), cellSize);
+        const QImage shown = cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        KelPlayerDelete(p);
+        // Below the stamp's rows.
+        const int stampRows = (std::max(8, frame.height() / 12) + squares - 1) / squares;
+        int mixed = 0, worst = 0;
+        for (int y = stampRows; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb c = shown.pixel(x, y), expected = ((x + y) & 1) ? dark : light;
+                const int off = std::max({std::abs(qRed(c) - qRed(expected)), std::abs(qGreen(c) - qGreen(expected)),
+                                          std::abs(qBlue(c) - qBlue(expected))});
+                worst = std::max(worst, off);
+                mixed += off > 4 ? 1 : 0;
+            }
+        }
+        QVERIFY2(mixed == 0, qPrintable(QStringLiteral("%1 elements mixed, the worst off by %2").arg(mixed).arg(worst)));
+    }
+
     // Each block average is its block's rounded mean, for every block size and for rows whose
     // averages are not a whole number of the processor's vectors; nothing is written past them.
+    // Square blocks of a power of two by their own sums; others (a chroma plane's half height,
+    // the sixths of a 1080p frame in a 320 x 180 cell, odd sizes, the widest sums) by the area
+    // average of a whole multiple.
     void blockAveragesAreRoundedMeans_data()
     {
-        QTest::addColumn<int>("k");
-        QTest::addColumn<bool>("halfHeight");
+        QTest::addColumn<int>("kx");
+        QTest::addColumn<int>("ky");
+        QTest::addColumn<bool>("square");
         for (const int k : {1, 2, 4, 8})
-            QTest::newRow(qPrintable(QStringLiteral("%1 x %1").arg(k))) << k << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 x %1").arg(k))) << k << k << true;
         for (const int k : {2, 4, 8})
-            QTest::newRow(qPrintable(QStringLiteral("%1 x %2").arg(k).arg(k / 2))) << k << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1 x %2 by area").arg(k).arg(k / 2))) << k << k / 2 << false;
+        QTest::newRow("6 x 6 by area") << 6 << 6 << false;
+        QTest::newRow("3 x 3 by area") << 3 << 3 << false;
+        QTest::newRow("5 x 7 by area") << 5 << 7 << false;
+        QTest::newRow("16 x 16 by area") << 16 << 16 << false;
     }
     void blockAveragesAreRoundedMeans()
     {
-        QFETCH(int, k);
-        QFETCH(bool, halfHeight);
-        const int ky = halfHeight ? k / 2 : k;
+        QFETCH(int, kx);
+        QFETCH(int, ky);
+        QFETCH(bool, square);
         uint32_t noise = 7;
         for (const int dw : {1, 5, 31, 32, 33, 63, 64, 65, 100, 480}) {
-            const int dh = 3, stride = dw * k + 13, dstStride = dw + 40;
+            const int dh = 3, stride = dw * kx + 13, dstStride = dw + 40;
             std::vector<uint8_t> src(size_t(stride) * dh * ky);
             for (uint8_t& v : src) {
                 noise = noise * 1664525u + 1013904223u;
                 v = uint8_t(noise >> 24);
             }
             // Light and dark extremes too: the sums' widest values.
-            for (int x = 0; x < std::min(stride, 2 * k); ++x)
+            for (int x = 0; x < std::min(stride, 2 * kx); ++x)
                 for (int r = 0; r < ky; ++r)
                     src[size_t(r) * stride + x] = 255;
             std::vector<uint8_t> dst(size_t(dstStride) * dh, 0xA5);
-            std::vector<uint16_t> sums(size_t(dw) * k);
-            if (halfHeight)
-                kelmedia::AverageHalfHeight(k, src.data(), stride, dst.data(), dstStride, dw, dh, sums.data());
-            else
-                kelmedia::AverageSquare(k, src.data(), stride, dst.data(), dstStride, dw, dh, sums.data());
+            if (square) {
+                std::vector<uint16_t> sums(size_t(dw) * kx);
+                kelmedia::AverageSquare(kx, src.data(), stride, dst.data(), dstStride, dw, dh, sums.data());
+            } else {
+                kelmedia::AreaAxis x, y;
+                x.Plan(dw * kx, dw, kelmedia::AreaAxis::kColumns);
+                y.Plan(dh * ky, dh, kelmedia::AreaAxis::kRows);
+                std::vector<uint16_t> sums(x.Counters());
+                kelmedia::AverageArea(x, y, src.data(), stride, 0, dh, dst.data(), dstStride, sums.data());
+            }
             for (int y = 0; y < dh; ++y) {
                 for (int o = 0; o < dw; ++o) {
                     unsigned sum = 0;
                     for (int r = 0; r < ky; ++r)
-                        for (int i = 0; i < k; ++i)
-                            sum += src[size_t(y * ky + r) * stride + o * k + i];
-                    const unsigned n = unsigned(k * ky);
+                        for (int i = 0; i < kx; ++i)
+                            sum += src[size_t(y * ky + r) * stride + o * kx + i];
+                    const unsigned n = unsigned(kx * ky);
                     QVERIFY2(dst[size_t(y) * dstStride + o] == (sum + n / 2) / n,
                              qPrintable(QStringLiteral("%1 wide, row %2, average %3").arg(dw).arg(y).arg(o)));
                 }
@@ -1395,6 +1483,93 @@ private slots:
                     QCOMPARE(dst[size_t(y) * dstStride + o], uint8_t(0xA5));
             }
         }
+    }
+
+    // A plane averaged to a size that is no whole fraction of its own: each element is the mean
+    // of its footprint over the blocks of the largest whole number of elements that divides the
+    // plane (each block weighted by the part of it in the footprint), rounded, computed here in
+    // floating point; where the rows' weights are rounded to 256ths (heights with no common
+    // measure, far smaller) within 2 of it, and a plane of one value stays that value. Rows made in bands, as
+    // the decoder's come, are those made at once.
+    void areaAveragesAreFootprintMeans_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("1080p, a sixth") << QSize(1920, 1080) << QSize(320, 180) << true;
+        QTest::newRow("1080p, between a quarter and a fifth") << QSize(1920, 1080) << QSize(400, 225) << true;
+        QTest::newRow("1080p, 4.5") << QSize(1920, 1080) << QSize(426, 240) << true;
+        QTest::newRow("between a third and a quarter") << QSize(640, 360) << QSize(200, 120) << true;
+        QTest::newRow("odd sizes, no blocks") << QSize(101, 67) << QSize(13, 9) << true;
+        QTest::newRow("1080p, no common measure") << QSize(1920, 1080) << QSize(37, 21) << false;
+    }
+    void areaAveragesAreFootprintMeans()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QFETCH(bool, exact);
+        const int stride = from.width() + 24, dstStride = to.width() + 40;
+        std::vector<uint8_t> src(size_t(stride) * from.height());
+        uint32_t noise = 11;
+        for (int y = 0; y < from.height(); ++y)
+            for (int x = 0; x < from.width(); ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                // Edges, a ramp and noise; the extremes where the sums are widest.
+                const int v = (x / 7 + y / 5) % 3 == 0 ? 255 : (x * 3 + y) % 256;
+                src[size_t(y) * stride + x] = uint8_t(y < 4 ? 255 : std::clamp(v + int(noise >> 28) - 8, 0, 255));
+            }
+        // The expected averages: blocks of the largest whole number that divides the size and
+        // leaves no fewer elements than made, then each footprint over the blocks.
+        auto axis = [](int n, int m) {
+            int k = std::max(1, n / m);
+            while (n % k != 0)
+                --k;
+            const int blocks = n / k;
+            std::vector<std::vector<std::pair<int, double>>> w(static_cast<size_t>(m));
+            for (int o = 0; o < m; ++o) {
+                const double a = double(o) * blocks / m, b = double(o + 1) * blocks / m;
+                for (int j = int(a); j < blocks && j < b; ++j) {
+                    const double part = std::min(b, j + 1.0) - std::max(a, double(j));
+                    for (int i = 0; part > 1e-12 && i < k; ++i)
+                        w[size_t(o)].push_back({j * k + i, part / (b - a) / k});
+                }
+            }
+            return w;
+        };
+        const auto wx = axis(from.width(), to.width()), wy = axis(from.height(), to.height());
+        kelmedia::AreaAxis x, y;
+        x.Plan(from.width(), to.width(), kelmedia::AreaAxis::kColumns);
+        y.Plan(from.height(), to.height(), kelmedia::AreaAxis::kRows);
+        QCOMPARE(x.to, to.width());
+        QCOMPARE(y.to, to.height());
+        std::vector<uint16_t> sums(x.Counters());
+        std::vector<uint8_t> whole(size_t(dstStride) * to.height(), 0xA5), banded(whole);
+        kelmedia::AverageArea(x, y, src.data(), stride, 0, to.height(), whole.data(), dstStride, sums.data());
+        // Bands of 16 rows, each taking the rows it makes whole.
+        for (int have = 16, made = 0; made < to.height(); have += 16) {
+            const int ready = y.Ready(std::min(have, from.height()));
+            kelmedia::AverageArea(x, y, src.data(), stride, made, ready - made, banded.data(), dstStride, sums.data());
+            made = ready;
+        }
+        QVERIFY(whole == banded);
+        for (int oy = 0; oy < to.height(); ++oy) {
+            for (int ox = 0; ox < to.width(); ++ox) {
+                double mean = 0;
+                for (const auto& [r, kr] : wy[size_t(oy)])
+                    for (const auto& [c, kc] : wx[size_t(ox)])
+                        mean += kr * kc * src[size_t(r) * stride + c];
+                const double off = std::abs(whole[size_t(oy) * dstStride + ox] - mean);
+                QVERIFY2(off <= (exact ? 0.5 + 1e-6 : 2.0),
+                         qPrintable(QStringLiteral("(%1, %2): %3 for %4").arg(ox).arg(oy).arg(whole[size_t(oy) * dstStride + ox]).arg(mean)));
+            }
+            for (int o = to.width(); o < dstStride; ++o)
+                QCOMPARE(whole[size_t(oy) * dstStride + o], uint8_t(0xA5));
+        }
+        std::vector<uint8_t> flat(src.size(), 77), out(whole.size());
+        kelmedia::AverageArea(x, y, flat.data(), stride, 0, to.height(), out.data(), dstStride, sums.data());
+        for (int oy = 0; oy < to.height(); ++oy)
+            for (int ox = 0; ox < to.width(); ++ox)
+                QCOMPARE(out[size_t(oy) * dstStride + ox], uint8_t(77));
     }
 
     // The averages a small cell's picture is made from, taken from the decoder's bands as it
@@ -1411,6 +1586,7 @@ private slots:
         QTest::newRow("four slices, an eighth") << "bframes=2:slices=4" << QSize(80, 45) << false;
         QTest::newRow("not deblocked, a half") << "bframes=0:no-deblock=1" << QSize(320, 180) << false;
         QTest::newRow("between a half and a quarter") << "bframes=2" << QSize(200, 120) << false;
+        QTest::newRow("a sixth high, between blocks wide") << "bframes=2" << QSize(106, 60) << false;
         QTest::newRow("interlaced, a quarter") << "bframes=2:interlaced=1" << QSize(160, 90) << false;
         QTest::newRow("damaged pictures") << "bframes=2:slices=2" << QSize(160, 90) << true;
     }
@@ -1489,7 +1665,7 @@ private slots:
         AVFrame* out = av_frame_alloc();
         int shown = 0, taken = 0, concealed = 0, differing = 0;
         std::vector<uint8_t> whole;
-        std::vector<uint16_t> sums(w);
+        kelmedia::AverageScratch scratch;
         auto check = [&] {
             while (avcodec_receive_frame(dec, out) == 0) {
                 ++shown;
@@ -1504,7 +1680,7 @@ private slots:
                     whole.assign(l.BufferBytes(), 0);
                     uint8_t* planes[3];
                     l.Planes(whole.data(), planes);
-                    kelmedia::AverageRows(l, out->data, out->linesize, 0, l.rh, planes, sums.data());
+                    kelmedia::AverageRows(l, out->data, out->linesize, 0, l.rh, planes, &scratch);
                     for (int y = 0; y < l.rh; ++y) {
                         bool same = memcmp(planes[0] + y * l.yStride, fromBands[0] + y * l.yStride, size_t(l.rw)) == 0;
                         for (int c = 1; c <= 2; ++c)
