@@ -26,6 +26,15 @@ public:
     int Port() const { return m_server.serverPort(); }
     // Connections taken so far (frozen or not).
     int Connections() const { return m_connections; }
+    // Bytes the clients sent that wait at the relay (while frozen).
+    qint64 Held() const
+    {
+        qint64 held = 0;
+        for (const Link& l : m_links)
+            if (l.client)
+                held += l.client->bytesAvailable();
+        return held;
+    }
     void SetFrozen(bool frozen)
     {
         m_frozen = frozen;

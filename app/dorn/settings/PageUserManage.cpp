@@ -17,6 +17,8 @@
 #include <SightInfra/VMSUtility.h>
 
 #include <QEvent>
+#include "ServerCall.h"
+
 #include <QHeaderView>
 #include <QListWidgetItem>
 #include <QMessageBox>
@@ -280,8 +282,24 @@ void PageUserManage::LoadUsers()
     }
     if (m_loginName.isEmpty())
         return;
-    KelRefPtr<IVMSList> list = NewList();
-    DornGetUserList(Handle(), list.Get(), false);
+    // Accounts are read from the server's store at each call: on the worker.
+    const quint64 read = ++m_listRead;
+    DORN_HANDLE h = Handle();
+    ServerCall::Run<KelRefPtr<IVMSList>>(
+        this, &m_pending,
+        [h] {
+            KelRefPtr<IVMSList> list = NewList();
+            DornGetUserList(h, list.Get(), false);
+            return list;
+        },
+        [this, read](const KelRefPtr<IVMSList>& list) {
+            if (read == m_listRead)
+                ShowUsers(list.Get());
+        });
+}
+
+void PageUserManage::ShowUsers(IVMSList* list)
+{
     m_users.clear();
     ui->listWidgetUser->clear();
     for (IVMSData* d : list->GetTable())
@@ -299,6 +317,24 @@ void PageUserManage::LoadUsers()
             AppendItem(u.Get());
     ui->listWidgetUser->setCurrentRow(0);
     RefreshForm();
+}
+
+void PageUserManage::SetWriting(bool writing)
+{
+    const QList<QWidget*> buttons{ui->btnSave, ui->m_btnDelete, ui->m_btnAdd, ui->btnCancel};
+    if (writing && m_writing++ == 0) {
+        m_enabledBeforeWrite.clear();
+        for (QWidget* w : buttons) {
+            m_enabledBeforeWrite.append(w->isEnabled());
+            w->setEnabled(false);
+        }
+        ui->listWidgetUser->setEnabled(false);
+    } else if (!writing && --m_writing == 0) {
+        // What the answer does not change again comes back as it was.
+        for (int i = 0; i < buttons.size() && i < m_enabledBeforeWrite.size(); ++i)
+            buttons.at(i)->setEnabled(m_enabledBeforeWrite.at(i));
+        ui->listWidgetUser->setEnabled(true);
+    }
 }
 
 void PageUserManage::RefreshForm(bool newUser)
@@ -368,12 +404,28 @@ QString PageUserManage::MakeNewUserName() const
 
 void PageUserManage::on_m_btnAdd_clicked()
 {
-    if (!FindUser(m_loginName))
+    if (!FindUser(m_loginName) || m_writing > 0)
         return;
-    KelRefPtr<IVMSList> list = NewList();
-    DornGetUserList(Handle(), list.Get(), true);
-    if (list->GetCount() >= MaxAccounts) {
+    // The limit counts every stored account, also those this page does not list.
+    ui->m_btnAdd->setEnabled(false);
+    DORN_HANDLE h = Handle();
+    ServerCall::Run<int>(
+        this, &m_pending,
+        [h] {
+            KelRefPtr<IVMSList> list = NewList();
+            DornGetUserList(h, list.Get(), true);
+            return list->GetCount();
+        },
+        [this](const int& stored) { AddAccount(stored); });
+}
+
+void PageUserManage::AddAccount(int stored)
+{
+    if (!FindUser(m_loginName) || IsNewUserMode())
+        return;
+    if (stored >= MaxAccounts) {
         INFRA::NotifierManager::instance()->notify(QObject::tr("K2356_Fail"), QObject::tr("K0218_ExceedMaxUserCount"), 1);
+        RefreshForm();
         return;
     }
     auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
@@ -403,7 +455,7 @@ void PageUserManage::on_btnSave_clicked()
 {
     QListWidgetItem* item = ui->listWidgetUser->currentItem();
     IVMSDataUSR* account = ItemUser(item);
-    if (!account)
+    if (!account || m_writing > 0)
         return;
     const QString name = ui->lineEditUsername->text().trimmed();
     if (name.isEmpty()) {
@@ -436,30 +488,59 @@ void PageUserManage::on_btnSave_clicked()
         if (m_model->data(m_model->index(r, 0), AuthorityModel::GrantableRole).toBool())
             m_working->SetAuthority(m_model->RightAt(r), m_model->IsRowChecked(r));
     }
-    if (newUser) {
+    if (newUser)
         m_typeCopy.Reset();
-        const int rc = DornAddUser(Handle(), m_working.Get());
-        m_working->SetPwd(QString());
-        if (rc == DornResult::NameExists) {
-            // Held by an account this page does not list (of the same or a higher rank).
-            INFRA::ToastLabel::pop(ui->lineEditUsername, QObject::tr("K0052_UsernameExist"), 0, 12, 3000);
-            return;
-        }
-        if (rc != 0) {
-            FailToast(m_working->GetName(), "K0080_AddNewUserFailed", rc);
-            return;
-        }
-        INFRA::NotifierManager::instance()->notify(QObject::tr("K2354_Success"), QObject::tr("K0646_SaveSuccess"), 0);
+    // The write goes to the server on the worker, with a copy of the form's account; the page
+    // stays off until the answer. A new account's row already carries the name it is stored
+    // under, so the server's notice of it finds the row whenever it comes.
+    KelRefPtr<IVMSDataUSR> copy = CopyOf(m_working.Get());
+    m_working->SetPwd(QString());
+    const QString was = item->text();
+    if (newUser)
         item->setText(name);
-    } else {
-        const int rc = DornModifyUser(Handle(), m_working.Get());
-        if (rc == DornResult::NameExists)
-            INFRA::ToastLabel::pop(ui->lineEditUsername, QObject::tr("K0052_UsernameExist"), 0, 12, 3000);
-        else if (rc != 0)
-            FailToast(m_working->GetName(), "K0076_ModifyUserFailed", rc);
-        else
-            INFRA::NotifierManager::instance()->notify(QObject::tr("K2354_Success"), QObject::tr("K0646_SaveSuccess"), 0);
+    SetWriting(true);
+    DORN_HANDLE h = Handle();
+    ServerCall::Run<int>(
+        this, &m_pending,
+        [h, copy, newUser] {
+            const int rc = newUser ? DornAddUser(h, copy.Get()) : DornModifyUser(h, copy.Get());
+            copy->SetPwd(QString());
+            return rc;
+        },
+        [this, item, newUser, was](const int& rc) {
+            SetWriting(false);
+            // The row may have gone meanwhile (the server's notice of another change).
+            for (int i = 0; i < ui->listWidgetUser->count(); ++i) {
+                if (ui->listWidgetUser->item(i) == item) {
+                    Saved(item, newUser, was, rc);
+                    return;
+                }
+            }
+            Saved(nullptr, newUser, was, rc);
+        });
+}
+
+void PageUserManage::Saved(QListWidgetItem* item, bool newUser, const QString& was, int rc)
+{
+    const QString name = m_working->GetName();
+    if (rc == DornResult::NameExists) {
+        // Held by an account this page does not list (of the same or a higher rank).
+        if (newUser && item)
+            item->setText(was);
+        INFRA::ToastLabel::pop(ui->lineEditUsername, QObject::tr("K0052_UsernameExist"), 0, 12, 3000);
+        if (!newUser)
+            RefreshForm();
+        return;
     }
+    if (rc != 0) {
+        if (newUser && item)
+            item->setText(was);
+        FailToast(name, newUser ? "K0080_AddNewUserFailed" : "K0076_ModifyUserFailed", rc);
+        if (!newUser)
+            RefreshForm();
+        return;
+    }
+    INFRA::NotifierManager::instance()->notify(QObject::tr("K2354_Success"), QObject::tr("K0646_SaveSuccess"), 0);
     RefreshForm();
 }
 
@@ -497,11 +578,20 @@ int PageUserManage::RemoveUser(bool unsaved, QListWidgetItem* item)
         QMessageBox::No)
         return 1;
     m_typeCopy.Reset();
-    const int rc = DornDeleteUser(Handle(), account->GetID());
-    if (rc >= 0)
-        return 0; // the item goes with the server's removal notice
-    FailToast(account->GetName(), "K0073_DeleteUserFailed", rc);
-    return 1;
+    // The item goes with the server's removal notice; the delete itself runs on the worker.
+    SetWriting(true);
+    DORN_HANDLE h = Handle();
+    const unsigned id = account->GetID();
+    const QString name = account->GetName();
+    ServerCall::Run<int>(
+        this, &m_pending, [h, id] { return DornDeleteUser(h, id); },
+        [this, name](const int& rc) {
+            SetWriting(false);
+            if (rc < 0)
+                FailToast(name, "K0073_DeleteUserFailed", rc);
+            RefreshForm();
+        });
+    return 0;
 }
 
 void PageUserManage::on_m_btnDelete_clicked()

@@ -12,6 +12,7 @@ class QStandardItem;
 #include <QSet>
 #include <QVector>
 
+class IVMSList;
 class QListWidgetItem;
 class VMSTableDelegate;
 namespace INFRA {
@@ -81,6 +82,10 @@ public:
     // Reacts to one change of the server's data (kind 0 added, 1 removed, 2 changed).
     void OnDataChanged(int kind, IVMSData* object, IVMSData* former);
 
+    // The page's calls to the server run on a worker: true while one is not answered yet (a
+    // save or a delete keeps the list and the buttons off meanwhile).
+    bool IsBusy() const { return m_pending > 0; }
+
 private:
     // The rights table's pressed signal; connected by hand (the table is a view, which has no
     // itemPressed signal), so it is no slot that the form's name matching would look at.
@@ -139,6 +144,11 @@ private:
     void DropUnsavedItem(QListWidgetItem* item);
     // Whether the logged-in account holds a right (a super account holds every right).
     bool LoginHolds(int right) const;
+    void ShowUsers(IVMSList* list);
+    void AddAccount(int stored);
+    void Saved(QListWidgetItem* item, bool newUser, const QString& was, int rc);
+    // The list and the buttons are off while a save or a delete waits for the server.
+    void SetWriting(bool writing);
 
     Ui::PageUserManage* ui;
     QString m_loginName;
@@ -149,4 +159,9 @@ private:
     AuthorityModel* m_model = nullptr;
     INFRA::TableHeaderView* m_header = nullptr;
     VMSTableDelegate* m_delegate = nullptr;
+    int m_pending = 0;
+    int m_writing = 0;
+    QList<bool> m_enabledBeforeWrite;
+    // The account list read last: an answer to an earlier read is dropped.
+    quint64 m_listRead = 0;
 };

@@ -3,7 +3,11 @@
 #include "core/CVMSApplication.h"
 #include "settings/PageUserManage.h"
 
+#include "support/FreezingRelay.h"
+#include "support/UiLatency.h"
+
 #include <DornClient/DornClient.h>
+#include <DornClient/DornProtocol.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
@@ -23,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <memory>
@@ -31,6 +36,9 @@ namespace {
 
 const char* const StorePassword = "Account-Page-Phrase1";
 const char* const Strong = "Str0ng-Pass-Phrase!";
+
+// How long the UI thread may go without its events while the page waits for the server.
+constexpr qint64 MaxGapMs = 200;
 
 CVMSApplication* app()
 {
@@ -94,6 +102,8 @@ private slots:
     void defaultGroupName();
     void treesFollowNoticesRowByRow();
     void groupClickGrantsEveryItem();
+    void silentServerLeavesThePageAnswering_data();
+    void silentServerLeavesThePageAnswering();
 
 private:
     // Logs in as name and opens a fresh page with its data loaded.
@@ -125,6 +135,15 @@ private:
         table->setCurrentIndex(Rights()->index(Rights()->RowOfRight(right), 0));
         emit table->pressed(table->currentIndex());
     }
+    // Clicks a button of the page and waits for the server's answers it asked for.
+    void Click(const char* button)
+    {
+        QPushButton* b = Child<QPushButton>(button);
+        QVERIFY(b);
+        b->click();
+        Settle();
+    }
+    void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!m_page->IsBusy(), 20000); }
     unsigned ItemUserId(int row)
     {
         const QString name = List()->item(row)->text();
@@ -171,6 +190,7 @@ void TestUserManage::Open(const QString& name, const char* password)
     m_page->OnServerReady(nullptr);
     m_page->OnDataInitEvent(nullptr);
     m_page->show();
+    Settle();
 }
 
 void TestUserManage::listsOwnAccountFirstAndLowerRanks()
@@ -189,7 +209,7 @@ void TestUserManage::listsOwnAccountFirstAndLowerRanks()
 void TestUserManage::newAccountNameAndType()
 {
     Open();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     QCOMPARE(List()->currentItem()->text(), QStringLiteral("K0016_NewAccount 1"));
     QCOMPARE(Child<QComboBox>("comboBoxUserType")->currentData().toInt(), int(IVMSDataUSR::Administrator));
     QVERIFY(Child<QComboBox>("comboBoxUserType")->isEnabled());
@@ -197,7 +217,7 @@ void TestUserManage::newAccountNameAndType()
     m_page->hide();
     Add(MakeUser("K0016_NewAccount 1", IVMSDataUSR::Operator));
     Open();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     QCOMPARE(List()->currentItem()->text(), QStringLiteral("K0016_NewAccount 2"));
 }
 
@@ -205,7 +225,7 @@ void TestUserManage::newOperatorStartsWithoutRights()
 {
     Add(MakeUser("adm", IVMSDataUSR::Administrator, AllBut({6})));
     Open("adm", Strong);
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     QCOMPARE(Child<QComboBox>("comboBoxUserType")->currentData().toInt(), int(IVMSDataUSR::Operator));
     QCOMPARE(Child<QComboBox>("comboBoxUserType")->count(), 1);
     auto* model = qobject_cast<AuthorityModel*>(Child<QTableView>("tableWidgetFunction")->model());
@@ -216,7 +236,7 @@ void TestUserManage::newOperatorStartsWithoutRights()
     QCOMPARE(model->RowOfRight(6), -1);
     Child<QLineEdit>("lineEditPassword")->setText(Strong);
     Child<QLineEdit>("lineEditConfirmPassword")->setText(Strong);
-    Child<QPushButton>("btnSave")->click();
+    Click("btnSave");
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"));
     KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     DornGetUserList(m_store->h, list.Get());
@@ -248,12 +268,12 @@ void TestUserManage::accountLimit()
         Add(MakeUser(QStringLiteral("op%1").arg(i), IVMSDataUSR::Operator));
     Open();
     const int before = List()->count();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     QCOMPARE(List()->count(), made ? before + 1 : before);
     if (made) {
         Child<QLineEdit>("lineEditPassword")->setText(Strong);
         Child<QLineEdit>("lineEditConfirmPassword")->setText(Strong);
-        Child<QPushButton>("btnSave")->click();
+        Click("btnSave");
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"));
     } else {
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0218_ExceedMaxUserCount"));
@@ -283,12 +303,12 @@ void TestUserManage::saveChecks()
     QFETCH(QString, field);
     QFETCH(QString, toast);
     Open();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     Child<QLineEdit>("lineEditUsername")->setText(name);
     Child<QLineEdit>("lineEditPassword")->setText(password);
     Child<QLineEdit>("lineEditConfirmPassword")->setText(confirm);
     INFRA::ToastLabel::ResetLast();
-    Child<QPushButton>("btnSave")->click();
+    Click("btnSave");
     QCOMPARE(INFRA::ToastLabel::LastText(), toast);
     QCOMPARE(INFRA::ToastLabel::LastField()->objectName(), field);
     // Nothing stored; the unsaved account stays in the form.
@@ -300,10 +320,10 @@ void TestUserManage::saveChecks()
 void TestUserManage::savesStrongPassword()
 {
     Open();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     Child<QLineEdit>("lineEditPassword")->setText(Strong);
     Child<QLineEdit>("lineEditConfirmPassword")->setText(Strong);
-    Child<QPushButton>("btnSave")->click();
+    Click("btnSave");
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"));
     QCOMPARE(DornUserLogin(m_store->h, "K0016_NewAccount 1", Strong, nullptr), int(DornResult::Ok));
 }
@@ -343,7 +363,7 @@ void TestUserManage::hidingDiscardsUnsaved()
 {
     Open();
     const int before = List()->count();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     QCOMPARE(List()->count(), before + 1);
     m_page->hide();
     QCOMPARE(List()->count(), before);
@@ -358,12 +378,12 @@ void TestUserManage::nameOfAnUnlistedAccount()
     Add(MakeUser("adm", IVMSDataUSR::Administrator, AllBut({6})));
     Open("adm", Strong);
     QVERIFY(!Names().contains(QStringLiteral("admin")));
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     Child<QLineEdit>("lineEditUsername")->setText(QStringLiteral("Admin"));
     Child<QLineEdit>("lineEditPassword")->setText(QLatin1String(Strong));
     Child<QLineEdit>("lineEditConfirmPassword")->setText(QLatin1String(Strong));
     INFRA::ToastLabel::ResetLast();
-    Child<QPushButton>("btnSave")->click();
+    Click("btnSave");
     QCOMPARE(INFRA::ToastLabel::LastText(), QStringLiteral("K0052_UsernameExist"));
     QCOMPARE(INFRA::ToastLabel::LastField()->objectName(), QStringLiteral("lineEditUsername"));
 }
@@ -410,7 +430,7 @@ void TestUserManage::operatorCheckAllGrantsNothing()
 {
     Add(MakeUser("adm", IVMSDataUSR::Administrator, AllBut({6})));
     Open("adm", Strong);
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     QMetaObject::invokeMethod(m_page.get(), "AuthorityHeaderCheckChange", Q_ARG(bool, true));
     QVERIFY(m_page->EditTarget()->GetDevAuthorityMap().isEmpty());
     QVERIFY(m_page->EditTarget()->GetGroupAuthorityMap().isEmpty());
@@ -443,7 +463,7 @@ void TestUserManage::answerNoKeepsUnsaved()
 {
     Add(MakeUser("op", IVMSDataUSR::Operator));
     Open();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     Child<QLineEdit>("lineEditUsername")->setText(QStringLiteral("typed"));
     Answer(QMessageBox::No);
     QMetaObject::invokeMethod(m_page.get(), "on_listWidgetUser_itemPressed", Q_ARG(QListWidgetItem*, List()->item(1)));
@@ -461,7 +481,7 @@ void TestUserManage::deleteWaitsForNotice()
     List()->setCurrentRow(1);
     QMetaObject::invokeMethod(m_page.get(), "on_listWidgetUser_itemPressed", Q_ARG(QListWidgetItem*, List()->item(1)));
     Answer(QMessageBox::Yes);
-    Child<QPushButton>("m_btnDelete")->click();
+    Click("m_btnDelete");
     // Deleted in the store; the list keeps the account until the removal notice.
     KelRefPtr<IVMSData> gone = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(m_store->h, VMSType::User, op->GetID()));
     QVERIFY(!gone);
@@ -478,6 +498,7 @@ void TestUserManage::dataBeforeServerReady()
     app()->SetCurrentUser(m_login.Get());
     m_page.reset(new PageUserManage);
     m_page->OnDataInitEvent(nullptr);
+    Settle();
     QCOMPARE(Names(), QStringList{"admin"});
 }
 
@@ -498,7 +519,7 @@ void TestUserManage::rightsWithoutGrantableFlagNotWritten()
     QVERIFY(!model->setData(model->index(row21, 0), Qt::Unchecked, Qt::CheckStateRole));
     model->SetRowChecked(row21, false);
     model->SetRowChecked(model->RowOfRight(9), false);
-    Child<QPushButton>("btnSave")->click();
+    Click("btnSave");
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"));
     KelRefPtr<IVMSDataUSR> stored = KelRefPtr<IVMSDataUSR>::Adopt(
         static_cast<IVMSDataUSR*>(DornGetVMSObject(m_store->h, VMSType::User, ItemUserId(1))));
@@ -536,7 +557,7 @@ void TestUserManage::clearingAllRemovesResources()
 {
     const unsigned dev = AddDevice();
     Open();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     m_page->SetAllResources(true);
     QList<unsigned> ids;
     QCOMPARE(m_page->EditTarget()->GetDevAuthority(1, ids), 1);
@@ -550,7 +571,7 @@ void TestUserManage::typeChangeToOperatorEmpties()
 {
     AddDevice();
     Open();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     m_page->EditTarget()->SetDevAuthority(12, 5, true);
     QComboBox* combo = Child<QComboBox>("comboBoxUserType");
     combo->setCurrentIndex(combo->findData(int(IVMSDataUSR::Operator)));
@@ -577,7 +598,7 @@ void TestUserManage::groupClickGrantsEveryItem()
     }
     QCOMPARE(DornAddGroup(m_store->h, group.Get()), 0);
     Open();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     PressRight(9);
     QMetaObject::invokeMethod(m_page.get(), "slotGroupTreeClicked", Q_ARG(int, 0), Q_ARG(uint, group->GetID()),
                               Q_ARG(uint, 0u), Q_ARG(int, 2));
@@ -608,7 +629,7 @@ void TestUserManage::treesFollowNoticesRowByRow()
 {
     const unsigned a = AddDevice(), b = AddDevice();
     Open();
-    Child<QPushButton>("m_btnAdd")->click();
+    Click("m_btnAdd");
     PressRight(1);
     QMetaObject::invokeMethod(m_page.get(), "slotDeviceTreeClicked", Q_ARG(int, 257), Q_ARG(uint, a), Q_ARG(uint, 0u),
                               Q_ARG(int, 2));
@@ -657,6 +678,122 @@ void TestUserManage::treesFollowNoticesRowByRow()
     m_page->OnDataChanged(VMSNotice::Removed, group.Get(), nullptr);
     QCOMPARE(groups->itemModel()->rowCount(), before);
     QCOMPARE(groups->itemModel()->item(0), first);
+}
+
+void TestUserManage::silentServerLeavesThePageAnswering_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("account list") << "list";
+    QTest::newRow("new account's limit") << "add";
+    QTest::newRow("save") << "save";
+    QTest::newRow("delete") << "delete";
+}
+
+// The page's connection passes a relay that freezes like a stopped SightServer: the account
+// list, the limit of a new account, a save and a delete each wait on the worker while the UI
+// thread goes on; a save or a delete keeps the list and the buttons off until the answer, and
+// each shows its answer once the server answers.
+void TestUserManage::silentServerLeavesThePageAnswering()
+{
+    QFETCH(QString, action);
+    KelRefPtr<IVMSDataUSR> op = MakeUser("op", IVMSDataUSR::Operator);
+    Add(op);
+    FreezingRelay relay(m_store->address.mid(m_store->address.lastIndexOf(':') + 1).toInt());
+    QVERIFY(relay.Listen());
+    // A heartbeat that outlasts the freeze: the connection is kept, its calls wait.
+    DornSetHeartbeat(10000);
+    struct Heartbeat
+    {
+        ~Heartbeat() { DornSetHeartbeat(DornProtocol::DefaultHeartbeatMs); }
+    } restore;
+    // The relay runs on this thread: the page's handle is made and logged in on another.
+    DORN_HANDLE h = nullptr;
+    const QByteArray address = "127.0.0.1:" + QByteArray::number(relay.Port());
+    QFuture<int> made = QtConcurrent::run([&] {
+        int rc = DornCreateServer(address.constData(), &h);
+        if (rc == DornResult::Ok)
+            rc = DornUserLogin(h, "admin", StorePassword, m_login.Out());
+        return rc;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(made.isFinished(), 20000);
+    QCOMPARE(made.result(), int(DornResult::Ok));
+    struct Handle
+    {
+        DORN_HANDLE h;
+        ~Handle()
+        {
+            app()->SetServerHandle(nullptr);
+            DornDeleteServer(h);
+        }
+    } handle{h};
+    app()->SetServerHandle(h);
+    app()->SetCurrentUser(nullptr);
+    app()->SetCurrentUser(m_login.Get());
+    m_page.reset(new PageUserManage);
+    m_page->OnServerReady(nullptr);
+    if (action != QLatin1String("list")) {
+        m_page->OnDataInitEvent(nullptr);
+        m_page->show();
+        Settle();
+        QCOMPARE(Names(), QStringList({"admin", "op"}));
+        if (action != QLatin1String("add")) {
+            List()->setCurrentRow(1);
+            QMetaObject::invokeMethod(m_page.get(), "on_listWidgetUser_itemPressed", Q_ARG(QListWidgetItem*, List()->item(1)));
+        }
+        if (action == QLatin1String("save"))
+            Child<QLineEdit>("lineEditUsername")->setText(QStringLiteral("op2"));
+    }
+
+    UiLatencyProbe probe;
+    ProcessLateness process;
+    relay.SetFrozen(true);
+    process.Start();
+    probe.Start();
+    if (action == QLatin1String("list")) {
+        m_page->OnDataInitEvent(nullptr);
+        m_page->show();
+    } else if (action == QLatin1String("add")) {
+        Child<QPushButton>("m_btnAdd")->click();
+        QVERIFY(!Child<QPushButton>("m_btnAdd")->isEnabled());
+    } else {
+        if (action == QLatin1String("delete"))
+            Answer(QMessageBox::Yes);
+        Child<QPushButton>(action == QLatin1String("save") ? "btnSave" : "m_btnDelete")->click();
+        // Asked again meanwhile, nothing is sent twice: the page is off until the answer.
+        QVERIFY(!Child<QPushButton>("btnSave")->isEnabled());
+        QVERIFY(!Child<QPushButton>("m_btnDelete")->isEnabled());
+        QVERIFY(!List()->isEnabled());
+    }
+    QVERIFY(m_page->IsBusy());
+    // The call waits at the silent server.
+    QTRY_VERIFY_WITH_TIMEOUT(relay.Held() > 0, 10000);
+    QVERIFY(m_page->IsBusy());
+    relay.SetFrozen(false);
+    Settle();
+    const qint64 worst = probe.Stop();
+    const qint64 machine = process.Stop();
+    QVERIFY2(worst < MaxGapMs + machine,
+             qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
+
+    KelRefPtr<IVMSList> stored = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetUserList(m_store->h, stored.Get());
+    QStringList names;
+    for (IVMSData* d : stored->GetTable())
+        names << static_cast<IVMSDataUSR*>(d)->GetName();
+    if (action == QLatin1String("list")) {
+        QCOMPARE(Names(), QStringList({"admin", "op"}));
+    } else if (action == QLatin1String("add")) {
+        QCOMPARE(List()->count(), 3);
+        QVERIFY(Child<QComboBox>("comboBoxUserType")->isEnabled());
+    } else if (action == QLatin1String("save")) {
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"));
+        QVERIFY(names.contains("op2"));
+        QVERIFY(List()->isEnabled());
+    } else {
+        QVERIFY(!names.contains("op"));
+        QVERIFY(List()->isEnabled());
+    }
+    m_page.reset();
 }
 
 int main(int argc, char** argv)
