@@ -5,6 +5,7 @@
 #include "core/MultiComboBox.h"
 #include "settings/LogBackupFile.h"
 #include "settings/SystemLogModel.h"
+#include "settings/ServerCall.h"
 
 #include <DornClient/DornClient.h>
 #include <PellEvent/PellEvent.h>
@@ -280,12 +281,20 @@ void PageLogManager::OnSystemLogClear()
         return;
     auto cmd = KelRefPtr<IVMSCmdLOG>::Adopt(IVMSCmdLOG::CreateObject());
     cmd->GetValue().operation = 2;
-    if (DornClearLog(ServerHandle(), cmd.Get()) != 0)
-        return;
-    ++m_clearGeneration;
-    m_model->Clear();
-    OnLogFilterCount();
-    RefreshPaging();
+    // The clear goes to the server on the worker; the table empties with its answer.
+    ui->m_buttonLogClear->setEnabled(false);
+    DORN_HANDLE h = ServerHandle();
+    ServerCall::Run<int>(
+        this, &m_clearing, [h, cmd] { return DornClearLog(h, cmd.Get()); },
+        [this](const int& rc) {
+            ui->m_buttonLogClear->setEnabled(m_clearing == 0);
+            if (rc != 0)
+                return;
+            ++m_clearGeneration;
+            m_model->Clear();
+            OnLogFilterCount();
+            RefreshPaging();
+        });
 }
 
 void PageLogManager::OnSystemLogBak()

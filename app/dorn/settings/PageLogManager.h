@@ -37,6 +37,8 @@ public:
     VMSPagedFilterModel* GetPagedModel() const { return m_pagedModel; }
     // The running search's overlay, null when none runs.
     INFRA::BusyLoading* RunningSearch() const { return m_loading; }
+    // A clear sent to the server and not answered yet (its button is off meanwhile).
+    bool IsClearing() const { return m_clearing > 0; }
     // The log type mask of a log type index (0 all, 1 system, 2 operation; 0 for any other).
     static unsigned MaskOfTypeIndex(int index);
     // The operation codes offered for a log type index.
@@ -71,5 +73,6 @@ private:
     QPointer<INFRA::BusyLoading> m_loading;
     // Moves with every clear: a search begun before a clear does not fill the table after it.
     int m_clearGeneration = 0;
+    int m_clearing = 0;
     QString m_backupPath;
 };

@@ -7,7 +7,11 @@
 #include "settings/PageLogManager.h"
 #include "settings/SystemLogModel.h"
 
+#include "support/FreezingRelay.h"
+#include "support/UiLatency.h"
+
 #include <DornClient/DornClient.h>
+#include <DornClient/DornProtocol.h>
 #include <PellEvent/PellEvent.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/NotifierManager.h>
@@ -25,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <ctime>
@@ -360,6 +365,11 @@ private slots:
         });
         page.OnSystemLogClear();
         QVERIFY(page.RunningSearch());
+        // The clear is answered on the worker; the table is empty with the answer.
+        QVERIFY(page.IsClearing());
+        QVERIFY(!child<QPushButton>(&page, "m_buttonLogClear")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsClearing(), 30000);
+        QVERIFY(child<QPushButton>(&page, "m_buttonLogClear")->isEnabled());
         QCOMPARE(model->GetRowCount(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!page.RunningSearch(), 30000);
         QTest::qWait(50);
@@ -501,6 +511,94 @@ private slots:
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().title, QStringLiteral("K4505_Fail"));
         QVERIFY(!QFile::exists(bad));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"log.xml"});
+    }
+
+    // The page's connection passes a relay that freezes like a stopped SightServer: the search
+    // and the clear wait on workers while the UI thread goes on, the clear's button stays off
+    // until its answer, and each shows its answer once the server answers.
+    void silentServerLeavesThePageAnswering_data()
+    {
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("search") << false;
+        QTest::newRow("clear") << true;
+    }
+    void silentServerLeavesThePageAnswering()
+    {
+        QFETCH(bool, clear);
+        FreezingRelay relay(m_store->address.mid(m_store->address.lastIndexOf(':') + 1).toInt());
+        QVERIFY(relay.Listen());
+        // A heartbeat that outlasts the freeze: the connection is kept, its calls wait.
+        DornSetHeartbeat(10000);
+        struct Restore
+        {
+            DornTestStore* store;
+            ~Restore()
+            {
+                DornSetHeartbeat(DornProtocol::DefaultHeartbeatMs);
+                app()->SetServerHandle(store->h);
+                app()->SetCurrentUser(store->user.Get());
+            }
+        } restore{m_store};
+        // The relay runs on this thread: the page's handle is made and logged in on another.
+        DORN_HANDLE h = nullptr;
+        KelRefPtr<IVMSDataUSR> me;
+        const QByteArray address = "127.0.0.1:" + QByteArray::number(relay.Port());
+        QFuture<int> made = QtConcurrent::run([&] {
+            int rc = DornCreateServer(address.constData(), &h);
+            if (rc == DornResult::Ok)
+                rc = DornUserLogin(h, "admin", "store-test-only1", me.Out());
+            return rc;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(made.isFinished(), 20000);
+        QCOMPARE(made.result(), int(DornResult::Ok));
+        std::unique_ptr<DornServer, int (*)(DORN_HANDLE)> handle(h, &DornDeleteServer);
+        app()->SetServerHandle(h);
+        app()->SetCurrentUser(me.Get());
+
+        auto mail = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
+        mail->GetValue().logType = 1;
+        mail->GetValue().module = 11;
+        mail->GetValue().operation = 8;
+        mail->SetUser(QStringLiteral("mailer"));
+        QCOMPARE(DornWriteLog(m_store->h, mail.Get()), 0);
+        auto page = std::make_unique<PageLogManager>();
+        QPushButton* clearButton = child<QPushButton>(page.get(), "m_buttonLogClear");
+
+        UiLatencyProbe probe;
+        ProcessLateness process;
+        relay.SetFrozen(true);
+        process.Start();
+        probe.Start();
+        if (clear) {
+            QTimer::singleShot(0, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->button(QMessageBox::Ok)->click();
+            });
+            page->OnSystemLogClear();
+            QVERIFY(page->IsClearing());
+            QVERIFY(!clearButton->isEnabled());
+        } else {
+            page->OnSystemLogSearch();
+            QVERIFY(page->RunningSearch());
+        }
+        // The call waits at the silent server.
+        QTRY_VERIFY_WITH_TIMEOUT(relay.Held() > 0, 10000);
+        relay.SetFrozen(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsClearing() && !page->RunningSearch(), 20000);
+        const qint64 worst = probe.Stop();
+        const qint64 machine = process.Stop();
+        QVERIFY2(worst < 200 + machine,
+                 qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
+        if (clear) {
+            QVERIFY(clearButton->isEnabled());
+            // The store keeps only the record of the clear.
+            auto left = DornTestLogs(m_store->h);
+            for (int i = 0; i < left->GetCount(); ++i)
+                QCOMPARE(static_cast<IVMSDataLOG*>(left->GetDataByIndex(i))->GetValue().module, 4);
+        } else {
+            QVERIFY(page->GetModel()->GetRowCount() >= 1);
+        }
+        page.reset();
     }
 };
 
