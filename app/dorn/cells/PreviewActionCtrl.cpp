@@ -751,7 +751,7 @@ int PreviewActionCtrl::InstantPlayback(int type, Done done)
 {
     if (type <= 0) {
         CloseFilePlay();
-        OpenLive();
+        BackToLive();
         emit sigActionCtrl(ActInstantPlay);
         emit sigInstantPlayStop();
         return 0;

@@ -135,7 +135,8 @@ public:
     int LocalRecord(bool on);
     using Done = std::function<void(int rc)>;
     // Plays the channel's last minutes (type 1-5) from the device or, when it has none, from the
-    // recording server that records the channel; 0 or below returns to live. A span is searched
+    // recording server that records the channel; 0 or below returns to live (the live stream
+    // opens on a task, as the cell's own open does, told by ActInstantPlay at once). A span is searched
     // and opened on a worker: the call closes the live stream and returns at once, 0 once asked
     // (-4 for a bad span or channel, done is not called then); InstantPending() tells the span
     // while the sources are asked. With the answer, on the UI thread: the span plays

@@ -455,7 +455,7 @@ private slots:
         QCOMPARE(ctrl.InstantPlayback(0), 0);
         QCOMPARE(stopped.count(), 1);
         QCOMPARE(ctrl.LiveState().instantType, 0);
-        QCOMPARE(ctrl.LiveState().liveOpen, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ctrl.LiveState().liveOpen, 1, 20000); // opened on a task
         QTRY_VERIFY_WITH_TIMEOUT(ShowsChannel(ctrl.Player(), 1, true, false), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(Acts(acts), (QList<int>{VideoActionCtrl::ActInstantPlay, VideoActionCtrl::ActAbilities}), 10000);
     }

@@ -382,7 +382,7 @@ private slots:
         QSignalSpy stopped(&ctrl, &PreviewActionCtrl::sigInstantPlayStop);
         QCOMPARE(ctrl.InstantPlayback(0), 0);
         QCOMPARE(stopped.count(), 1);
-        QCOMPARE(ctrl.LiveState().liveOpen, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ctrl.LiveState().liveOpen, 1, 20000); // opened on a task
         QTRY_VERIFY_WITH_TIMEOUT(StampOf(ctrl.Player(), &s) && s.timeMs > QDateTime::currentMSecsSinceEpoch() - 3000, 20000);
 
         // Without the server the search finds nothing anywhere: -11 and the live picture again.

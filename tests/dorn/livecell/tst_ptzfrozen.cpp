@@ -117,6 +117,26 @@ class TestPtzFrozen : public QObject
         return found == 1;
     }
 
+    // The channel's stream addresses name the relay (kept for the cases after).
+    void StreamsThroughRelay()
+    {
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QVERIFY(DornGetVideoChnList(m_store->h, m_devId, list.Get()) >= 1);
+        auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(0));
+        const QString relay = QStringLiteral(":%1/").arg(m_relay->Port());
+        QStringList urls = chn->GetStreamURLs();
+        for (QString& u : urls)
+            u.replace(QStringLiteral(":%1/").arg(m_cam.port), relay);
+        QVERIFY2(urls.join(QLatin1Char(' ')).contains(relay), qPrintable(urls.join(QLatin1Char(' '))));
+        if (urls != chn->GetStreamURLs()) {
+            chn->SetStreamURLs(urls);
+            QCOMPARE(DornBatchUpdateChn(m_store->h, list.Get()), 0);
+        }
+        QTRY_VERIFY(KelRefPtr<IVMSDataCHN>::Adopt(CellData::Lookup<IVMSDataCHN>(VMSType::Channel, m_chnId))
+                        ->GetStreamURL(1)
+                        .contains(QString::number(m_relay->Port())));
+    }
+
     // A live cell of the relayed camera in PTZ mode, playing.
     PreviewCell* OpenCell(PreviewCellPanel& panel)
     {
@@ -264,18 +284,9 @@ private slots:
     void menuStreamSwitchWaitsOffTheUiThread()
     {
         // The channel's streams through the relay too, so that the switch meets the silence.
-        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        QVERIFY(DornGetVideoChnList(m_store->h, m_devId, list.Get()) >= 1);
-        auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(0));
-        QStringList urls = chn->GetStreamURLs();
-        for (QString& u : urls)
-            u.replace(QStringLiteral(":%1/").arg(m_cam.port), QStringLiteral(":%1/").arg(m_relay->Port()));
-        QVERIFY2(urls != chn->GetStreamURLs(), qPrintable(urls.join(QLatin1Char(' '))));
-        chn->SetStreamURLs(urls);
-        QCOMPARE(DornBatchUpdateChn(m_store->h, list.Get()), 0);
-        QTRY_VERIFY(KelRefPtr<IVMSDataCHN>::Adopt(CellData::Lookup<IVMSDataCHN>(VMSType::Channel, m_chnId))
-                        ->GetStreamURL(1)
-                        .contains(QString::number(m_relay->Port())));
+        StreamsThroughRelay();
+        if (QTest::currentTestFailed())
+            return;
         PreviewCellPanel panel;
         PreviewCell* cell = OpenCell(panel);
         QVERIFY(cell);
@@ -375,6 +386,27 @@ private slots:
             QVERIFY(!cell->InstantBar()->GetBar()->GetPeriods().isEmpty());
             QVERIFY(button->isEnabled());
             QTRY_COMPARE_WITH_TIMEOUT(PreviewActionCtrl::DeviceCallsWaiting(), 0, 30000);
+
+            // Back to live from the strip while the device is silent: the live stream opens on
+            // a task, and plays once the device answers.
+            StreamsThroughRelay();
+            if (QTest::currentTestFailed())
+                return;
+            const int before = m_relay->Connections();
+            m_relay->SetFrozen(true);
+            process.Start();
+            probe.Start();
+            const int stopped = cell->InstantBar()->Stop();
+            QTRY_VERIFY_WITH_TIMEOUT(m_relay->Connections() > before, 30000);
+            worst = probe.Stop();
+            machine = process.Stop();
+            QVERIFY2(worst < MaxGapMs + machine, qPrintable(QStringLiteral("back to live held the UI thread %1 ms (the process %2 ms)")
+                                                                .arg(worst)
+                                                                .arg(machine)));
+            QCOMPARE(stopped, 0);
+            QCOMPARE(cell->Ctrl()->LiveState().instantType, 0);
+            m_relay->SetFrozen(false);
+            QTRY_COMPARE_WITH_TIMEOUT(cell->Ctrl()->LiveState().liveOpen, 1, 30000);
             return;
         }
         // The panel lets its cells go later, in an event of their own: closed once they are gone.
