@@ -140,6 +140,57 @@ void AverageBlocksAvx2(const uint8_t* src, int srcStride, uint8_t* dst, int dstS
 }
 
 const bool g_avx2 = __builtin_cpu_supports("avx2");
+
+// Blocks of 3 or 6 counters (the thirds of a chroma plane and the sixths of the luma of a 1080p
+// frame in a 320 x 180 cell) in AVX2 registers, 8 elements made at a time: the counters widened to
+// 32 bits (for 6, their pairs summed by one multiply-add), each three of them in turn summed by
+// adding the vector to itself one and two places on, and every third sum taken by a permute;
+// then (sum + total / 2) * m >> shift in 32 bits. For counters below 32768, and m and the sums
+// such that the product stays below 2^32 (the caller's). Returns the elements made (a multiple
+// of 8); the rest is the caller's.
+// The i-th 32-bit element onwards: a pair of counters for blocks of 6, a counter for 3.
+template <int K>
+__attribute__((target("avx2"), always_inline)) inline __m256i Widened(const uint16_t* sums, int i, __m256i ones)
+{
+    if (K == 6)
+        return _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 2 * i)), ones);
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i)));
+}
+
+// Each three widened elements from the i-th on summed.
+template <int K>
+__attribute__((target("avx2"), always_inline)) inline __m256i Threes(const uint16_t* sums, int i, __m256i ones)
+{
+    return _mm256_add_epi32(_mm256_add_epi32(Widened<K>(sums, i, ones), Widened<K>(sums, i + 1, ones)), Widened<K>(sums, i + 2, ones));
+}
+
+template <int K>
+__attribute__((target("avx2"))) int BlockColumns3Avx2(const uint16_t* sums, int to, uint32_t half, uint32_t m, int shift, uint8_t* out)
+{
+    static_assert(K == 3 || K == 6, "blocks of 3 or 6");
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i take0 = _mm256_setr_epi32(0, 3, 6, 0, 0, 0, 0, 0);
+    const __m256i take1 = _mm256_setr_epi32(0, 0, 0, 1, 4, 7, 0, 0);
+    const __m256i take2 = _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 2, 5);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i vHalf = _mm256_set1_epi32(int(half)), vM = _mm256_set1_epi32(int(m));
+    const __m128i vShift = _mm_cvtsi32_si128(shift);
+    int o = 0;
+    for (; o + 8 <= to; o += 8) {
+        const int b = 3 * o;
+        const __m256i r0 = Threes<K>(sums, b, ones), r1 = Threes<K>(sums, b + 8, ones), r2 = Threes<K>(sums, b + 16, ones);
+        __m256i v = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(r0, take0), _mm256_permutevar8x32_epi32(r1, take1), 0x38);
+        v = _mm256_blend_epi32(v, _mm256_permutevar8x32_epi32(r2, take2), 0xC0);
+        v = _mm256_srl_epi32(_mm256_mullo_epi32(_mm256_add_epi32(v, vHalf), vM), vShift);
+        // 8 bytes: the 32-bit values packed to 16 and to 8 bits in each half, the halves' first
+        // four bytes side by side.
+        const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(v, v), _mm256_setzero_si256());
+        const __m256i joined = _mm256_permutevar8x32_epi32(packed, order);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), _mm256_castsi256_si128(joined));
+    }
+    return o;
+}
+
 #endif
 
 // N rows of weight 1 (every row of a whole-number ratio) added into the counters at once: one
@@ -268,7 +319,7 @@ KEL_INLINE void BlockParts(const uint32_t* blockSums, const kelmedia::AreaAxis& 
 // (the sums of whole numbers of counters run in the processor's vectors), else by each
 // counter's weight. blockSums: x.blocks + x.blockTaps counters.
 KEL_VECTOR_CLONES void WeightedColumnsAny(const uint16_t* sums, uint32_t* blockSums, const kelmedia::AreaAxis& x, uint32_t half,
-                                          uint64_t m, int shift, uint8_t* out)
+                                          uint64_t m, int shift, uint32_t most, uint8_t* out)
 {
     if (!x.byBlocks) {
         switch (x.taps) {
@@ -279,6 +330,20 @@ KEL_VECTOR_CLONES void WeightedColumnsAny(const uint16_t* sums, uint32_t* blockS
         }
     }
     if (x.blocks == x.to) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        // most: the largest counter.
+        if (g_avx2 && (x.block == 3 || x.block == 6) && most < 32768 && (uint64_t(most) * x.block + half) * m < (uint64_t(1) << 32)) {
+            const int done = x.block == 3 ? BlockColumns3Avx2<3>(sums, x.to, half, uint32_t(m), shift, out)
+                                          : BlockColumns3Avx2<6>(sums, x.to, half, uint32_t(m), shift, out);
+            if (done == x.to)
+                return;
+            sums += size_t(done) * x.block;
+            out += done;
+            if (x.block == 3)
+                return BlockColumns<3>(sums, 3, x.to - done, half, m, shift, out);
+            return BlockColumns<6>(sums, 6, x.to - done, half, m, shift, out);
+        }
+#endif
         switch (x.block) {
         case 1: return BlockColumns<1>(sums, 1, x.to, half, m, shift, out);
         case 2: return BlockColumns<2>(sums, 2, x.to, half, m, shift, out);
@@ -463,7 +528,7 @@ void kelmedia::AverageArea(const AreaAxis& x, const AreaAxis& y, const uint8_t* 
         reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(sums + x.from + x.taps) + 3) & ~uintptr_t(3));
     for (int r = first; r < first + n && r < y.to; ++r) {
         WeightedRows(src, srcStride, y.first[r], y.weight.data() + size_t(r) * y.taps, y.taps, y.from, x.from, sums);
-        WeightedColumnsAny(sums, blockSums, x, total / 2, m, shift, dst + size_t(r) * dstStride);
+        WeightedColumnsAny(sums, blockSums, x, total / 2, m, shift, 255u * uint32_t(y.total), dst + size_t(r) * dstStride);
     }
 }
 
