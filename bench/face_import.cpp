@@ -3,8 +3,9 @@
 // the same pictures into a second device of the same kind in the same run; and the longest stall
 // of the UI thread while the import runs. The lines go in rounds, each round a file of its own
 // imported beside as many bare calls, the side that goes first taking turns, so that both sides
-// meet the same machine. Prints the rates, their ratio, the lowest and highest round's ratio and
-// the stall.
+// meet the same machine. Prints the rates, their ratio, the lowest and highest round's ratio, the
+// client's own CPU a picture on each side (which a busy machine does not stretch as it does the
+// rates) and the stall.
 //
 //   bench_face_import [-n LINES] [-s SECONDS] [-k ROUNDS] [-r]
 //     -s: fewer lines, about SECONDS for each side; -k: rounds (default 6); -r: the import
@@ -26,6 +27,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -44,6 +46,28 @@ KelWorldDevice Recorder(const QString& name)
 QByteArray Url(const KelWorldDevice& d)
 {
     return QStringLiteral("http://admin:%1@127.0.0.1:%2/").arg(d.password).arg(d.httpPort).toUtf8();
+}
+
+// CPU nanoseconds the process's threads of that name have run (from their schedstat).
+qint64 ThreadsCpuNs(const QByteArray& name)
+{
+    qint64 ns = 0;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toLongLong();
+    }
+    return ns;
+}
+
+qint64 ThisThreadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 QString Load()
@@ -112,7 +136,9 @@ int main(int argc, char** argv)
     KEL_CGI bareCgi = nullptr;
     if (KelCGIConfigCreate(&bareCgi, Url(bare).constData()) != 0)
         return 1;
+    qint64 bareCpuNs = 0, importWorkerNs = 0, importUiNs = 0;
     auto runBare = [&](int first, int end, double* ms) -> bool {
+        const qint64 cpu0 = ThisThreadCpuNs();
         QElapsedTimer t;
         t.start();
         for (int done = first; done < end; ++done) {
@@ -129,6 +155,7 @@ int main(int argc, char** argv)
                 return false;
         }
         *ms = t.nsecsElapsed() / 1e6;
+        bareCpuNs += ThisThreadCpuNs() - cpu0;
         return true;
     };
 
@@ -154,6 +181,7 @@ int main(int argc, char** argv)
         QEventLoop loop;
         QObject::connect(&dialog, &ImportFaceWidget::ImportFinished, &loop, &QEventLoop::quit);
         dialog.SetPath(file);
+        const qint64 worker0 = ThreadsCpuNs("Thread (pooled)"), ui0 = ThisThreadCpuNs();
         QElapsedTimer t;
         t.start();
         tick.start();
@@ -161,6 +189,8 @@ int main(int argc, char** argv)
         dialog.on_btnImport_clicked();
         loop.exec();
         *ms = t.nsecsElapsed() / 1e6;
+        importWorkerNs += ThreadsCpuNs("Thread (pooled)") - worker0;
+        importUiNs += ThisThreadCpuNs() - ui0;
         timer.stop();
         imported_lines += dialog.Succeeded();
         return true;
@@ -194,6 +224,12 @@ int main(int argc, char** argv)
     std::printf("bare KelCGIAddFacePicture  %8.1f pictures/s (baseline)\n", bareRate);
     std::printf("import of the files       %8.1f pictures/s  ratio %.2f (goal 0.90 or more; rounds %.2f to %.2f)\n",
                 importRate, importRate / bareRate, lowest, highest);
+    // The client's own CPU a picture, which the machine's other work does not stretch as it does
+    // the rates: the bare caller's, the import's workers' and its UI thread's (the stall meter's
+    // ticks included).
+    std::printf("client CPU a picture      bare %.0f us; import %.0f us (workers %.0f us, UI thread %.0f us)\n",
+                bareCpuNs / 1e3 / lines, (importWorkerNs + importUiNs) / 1e3 / lines, importWorkerNs / 1e3 / lines,
+                importUiNs / 1e3 / lines);
     std::printf("longest UI stall          %8lld ms (goal 16 ms at most)\n", stall);
     DeviceWorldTest::Clear();
     return 0;
