@@ -529,16 +529,10 @@ private slots:
         QVERIFY(relay.Listen());
         // A heartbeat that outlasts the freeze: the connection is kept, its calls wait.
         DornSetHeartbeat(10000);
-        struct Restore
+        struct Heartbeat
         {
-            DornTestStore* store;
-            ~Restore()
-            {
-                DornSetHeartbeat(DornProtocol::DefaultHeartbeatMs);
-                app()->SetServerHandle(store->h);
-                app()->SetCurrentUser(store->user.Get());
-            }
-        } restore{m_store};
+            ~Heartbeat() { DornSetHeartbeat(DornProtocol::DefaultHeartbeatMs); }
+        } restore;
         // The relay runs on this thread: the page's handle is made and logged in on another.
         DORN_HANDLE h = nullptr;
         KelRefPtr<IVMSDataUSR> me;
@@ -551,7 +545,18 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(made.isFinished(), 20000);
         QCOMPARE(made.result(), int(DornResult::Ok));
-        std::unique_ptr<DornServer, int (*)(DORN_HANDLE)> handle(h, &DornDeleteServer);
+        struct Handle
+        {
+            DornTestStore* store;
+            DORN_HANDLE h;
+            // The application holds the test store's handle again before this one goes.
+            ~Handle()
+            {
+                app()->SetServerHandle(store->h);
+                app()->SetCurrentUser(store->user.Get());
+                DornDeleteServer(h);
+            }
+        } handle{m_store, h};
         app()->SetServerHandle(h);
         app()->SetCurrentUser(me.Get());
 
