@@ -2,12 +2,16 @@
 
 #include "ui_ModifyPassword.h"
 
+#include "core/ServerCall.h"
+
 #include <DornClient/DornClient.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/PasswordEdit.h>
 #include <SightInfra/ToastLabel.h>
+
+#include <QPushButton>
 
 namespace {
 constexpr int ToastOrientation = 0;
@@ -100,6 +104,8 @@ void ModifyPassword::on_lineEditPassword_textChanged(const QString& text)
 
 void ModifyPassword::OnConfirm()
 {
+    if (m_pending > 0)
+        return;
     if (m_edited) {
         m_edited->Release();
         m_edited = nullptr;
@@ -137,13 +143,38 @@ void ModifyPassword::OnConfirm()
     }
 
     m_edited->SetPwd(newText);
+    // The change goes to the server on the worker, with its own reference to the edited copy;
+    // the confirm button is off until the answer. The copy keeps no secret afterwards.
     INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    const int rc = DornModifyUser(app ? app->GetServerHandle() : nullptr, m_edited);
-    // The edited copy is kept until the next confirmation; no secret stays in it.
-    m_edited->SetPwd(QString());
-    m_edited->SetOldPwd(QString());
-    setErrorCode(rc);
+    DORN_HANDLE h = app ? app->GetServerHandle() : nullptr;
+    IVMSDataUSR* edited = m_edited;
+    edited->AddRef();
+    m_abandoned = false;
+    if (QPushButton* confirm = GetDefaultButton(0))
+        confirm->setEnabled(false);
+    ServerCall::Run<int>(
+        this, &m_pending,
+        [h, edited] {
+            const int rc = DornModifyUser(h, edited);
+            edited->SetPwd(QString());
+            edited->SetOldPwd(QString());
+            edited->Release();
+            return rc;
+        },
+        [this](const int& rc) { Answered(rc); });
+}
 
+void ModifyPassword::Answered(int rc)
+{
+    if (QPushButton* confirm = GetDefaultButton(0))
+        confirm->setEnabled(true);
+    setErrorCode(rc);
+    // Closed meanwhile: the answer only leaves its code for the caller.
+    if (m_abandoned)
+        return;
+    auto toast = [](QWidget* field, const QString& text) {
+        INFRA::ToastLabel::pop(field, text, ToastOrientation, ToastFontSize, ToastMs);
+    };
     if (rc == DornResult::WrongPassword && m_verifyOldPassword) {
         toast(m_ui->lineEditOldPassword, tr("K0060_OldPasswordIsWrong"));
         return;
@@ -159,5 +190,6 @@ void ModifyPassword::OnConfirm()
 
 void ModifyPassword::OnCancel()
 {
+    m_abandoned = m_pending > 0;
     reject();
 }

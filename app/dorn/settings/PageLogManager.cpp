@@ -5,7 +5,7 @@
 #include "core/MultiComboBox.h"
 #include "settings/LogBackupFile.h"
 #include "settings/SystemLogModel.h"
-#include "settings/ServerCall.h"
+#include "core/ServerCall.h"
 
 #include <DornClient/DornClient.h>
 #include <PellEvent/PellEvent.h>

@@ -17,7 +17,7 @@
 #include <SightInfra/VMSUtility.h>
 
 #include <QEvent>
-#include "ServerCall.h"
+#include "core/ServerCall.h"
 
 #include <QHeaderView>
 #include <QListWidgetItem>

@@ -7,11 +7,18 @@
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/ToastLabel.h>
 #include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include "support/FreezingRelay.h"
+#include "support/UiLatency.h"
+
+#include <DornClient/DornProtocol.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <QtTest>
 
 namespace {
@@ -192,6 +199,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             fill(d, QStringLiteral("Not-The-0ld-One"), NewPassword, NewPassword);
             d.OnConfirm();
+            QTRY_VERIFY_WITH_TIMEOUT(!d.IsBusy(), 20000);
             QCOMPARE(d.getErrorCode(), int(DornResult::WrongPassword));
             QCOMPARE(INFRA::ToastLabel::LastText(), QStringLiteral("K0060_OldPasswordIsWrong"));
             QCOMPARE(INFRA::ToastLabel::LastField(), edit(d, "lineEditOldPassword"));
@@ -201,6 +209,7 @@ private slots:
             // Corrected in the same dialog.
             edit(d, "lineEditOldPassword")->setText(QString::fromUtf8(AdminPassword));
             QTest::mouseClick(d.GetDefaultButton(0), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!d.IsBusy(), 20000);
             QCOMPARE(d.getErrorCode(), int(DornResult::Ok));
             QCOMPARE(d.result(), int(QDialog::Accepted));
             QVERIFY(!d.isVisible());
@@ -234,6 +243,7 @@ private slots:
         QVERIFY(d.findChild<QLabel*>(QStringLiteral("labelOldPassword"))->isHidden());
         fill(d, QString(), QStringLiteral("0perator-Phrase"), QStringLiteral("0perator-Phrase"));
         d.OnConfirm();
+        QTRY_VERIFY_WITH_TIMEOUT(!d.IsBusy(), 20000);
         QCOMPARE(d.getErrorCode(), int(DornResult::Ok));
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(DornUserLogin(s.h, "op", "0perator-Phrase", nullptr), int(DornResult::Ok));
@@ -255,6 +265,76 @@ private slots:
         QCOMPARE(n.text, QStringLiteral("K6404_OperationFail"));
         QCOMPARE(n.kind, 1);
         QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+    }
+
+
+    // The account's connection passes a relay that freezes like a stopped SightServer: the
+    // change waits on the worker while the UI thread goes on, the confirm button stays off, and
+    // the dialog closes with the answer once the server answers.
+    void silentServerLeavesTheDialogAnswering()
+    {
+        DornTestStore store(AdminPassword);
+        QVERIFY(store.ok());
+        FreezingRelay relay(store.address.mid(store.address.lastIndexOf(':') + 1).toInt());
+        QVERIFY(relay.Listen());
+        // A heartbeat that outlasts the freeze: the connection is kept, its calls wait.
+        DornSetHeartbeat(10000);
+        struct Heartbeat
+        {
+            ~Heartbeat() { DornSetHeartbeat(DornProtocol::DefaultHeartbeatMs); }
+        } restore;
+        // The relay runs on this thread: the dialog's handle is made and logged in on another.
+        DORN_HANDLE h = nullptr;
+        KelRefPtr<IVMSDataUSR> me;
+        const QByteArray address = "127.0.0.1:" + QByteArray::number(relay.Port());
+        QFuture<int> made = QtConcurrent::run([&] {
+            int rc = DornCreateServer(address.constData(), &h);
+            if (rc == DornResult::Ok)
+                rc = DornUserLogin(h, "admin", AdminPassword, me.Out());
+            return rc;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(made.isFinished(), 20000);
+        QCOMPARE(made.result(), int(DornResult::Ok));
+        struct Handle
+        {
+            DORN_HANDLE h;
+            ~Handle()
+            {
+                testApp()->SetCurrentUser(nullptr);
+                testApp()->SetServerHandle(nullptr);
+                DornDeleteServer(h);
+            }
+        } handle{h};
+        testApp()->SetServerHandle(h);
+        testApp()->SetCurrentUser(me.Get());
+
+        ModifyPassword d(nullptr);
+        d.SetDefaultButton(3);
+        d.SetUser(me.Get());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        fill(d, QString::fromUtf8(AdminPassword), NewPassword, NewPassword);
+        UiLatencyProbe probe;
+        ProcessLateness process;
+        relay.SetFrozen(true);
+        process.Start();
+        probe.Start();
+        QTest::mouseClick(d.GetDefaultButton(0), Qt::LeftButton);
+        QVERIFY(d.IsBusy());
+        QVERIFY(!d.GetDefaultButton(0)->isEnabled());
+        // The change waits at the silent server.
+        QTRY_VERIFY_WITH_TIMEOUT(relay.Held() > 0, 10000);
+        QVERIFY(d.isVisible());
+        relay.SetFrozen(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.IsBusy(), 20000);
+        const qint64 worst = probe.Stop();
+        const qint64 machine = process.Stop();
+        QVERIFY2(worst < 200 + machine,
+                 qPrintable(QStringLiteral("the UI thread was held %1 ms (the process %2 ms)").arg(worst).arg(machine)));
+        QCOMPARE(d.getErrorCode(), int(DornResult::Ok));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(DornUserLogin(store.h, "admin", NewPassword, nullptr), int(DornResult::Ok));
     }
 
     void cancelAndRelease()

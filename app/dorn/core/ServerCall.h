@@ -1,10 +1,10 @@
 #pragma once
 
-// A settings page's call to the server, off the UI thread: the work holds only what it needs
+// A page's or a dialog's call to the server, off the UI thread: the work holds only what it needs
 // (the handle, copies), never the page; its answer comes back on the UI thread to done, which
 // runs only while the page exists. A page gone while the server takes its time is gone at once:
 // the work ends on its own (the connection's heartbeat bounds it) and its answer is dropped.
-// pending counts the page's calls not yet answered (the page shows it is waiting meanwhile).
+// pending counts the calls of the page not yet answered (it shows that it waits meanwhile).
 
 #include <QFutureWatcher>
 #include <QObject>
