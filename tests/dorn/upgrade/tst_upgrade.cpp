@@ -538,6 +538,37 @@ private slots:
         QCOMPARE(dev->GetUpgPecent(), 25);
     }
 
+    // An engine deleted while its polling pass asks a cloud job's progress of a device that stopped
+    // answering: the delete does not wait for the device (the question's time-out is 5 s), and
+    // the job lets go of the device once the question ended.
+    void engineDeletedWhileProgressWaits()
+    {
+        KelWorldDevice w = Nvr(QStringLiteral("NVR-frozen-gone"));
+        w.cloudVersion = QStringLiteral("V3.0Build:2024-09-09");
+        QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+        auto removeDevice = qScopeGuard([&w] { DeviceWorldTest::RemoveDevice(w.address, w.port); });
+        FreezableRelay relay(w.address, w.port);
+        QVERIFY(relay.IsListening());
+        KelWorldDevice reached = w;
+        reached.address = QStringLiteral("127.0.0.1");
+        reached.port = relay.Port();
+        KelRefPtr<IVMSDataDEV> dev = DeviceOf(reached);
+        auto engine = std::make_unique<DornUpdaterManager>(nullptr, true);
+        QCOMPARE(engine->StartUpgrade(dev.Get(), 1, ""), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->IsStarting(dev.Get()), WaitMs);
+        relay.Freeze(true);
+        // The engine's own pass asks the progress now and waits.
+        QTRY_VERIFY_WITH_TIMEOUT(relay.KeptBack() > 0, WaitMs);
+        QElapsedTimer clock;
+        clock.start();
+        engine.reset();
+        const qint64 deleteMs = clock.elapsed();
+        QVERIFY2(deleteMs < 200, qPrintable(QStringLiteral("the delete waited %1 ms").arg(deleteMs)));
+        relay.Freeze(false);
+        QTRY_COMPARE_WITH_TIMEOUT(DornUpdaterManager::RetiringJobs(), 0, WaitMs);
+        QCOMPARE(dev->GetRef(), 1);
+    }
+
     // An engine deleted while a job logs in to a device that takes the connection and never
     // answers: the delete comes back at once, and the job lets go of the device when the login
     // has failed, without handing anything over.

@@ -30,6 +30,16 @@ void DrainRetiring()
 
 } // namespace
 
+struct DornUpdaterManager::Pass
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<IDeviceUpdater*> jobs;
+    bool answered = false;  // every job of the pass was asked
+    bool stop = false;      // the engine goes: its thread waits no more
+    bool left = false;      // the engine left the jobs to the pass
+};
+
 void DornUpdaterManager::Retire(IDeviceUpdater* job, bool stop, bool reboot)
 {
     if (!job)
@@ -78,6 +88,16 @@ DornUpdaterManager::DornUpdaterManager(QObject* parent, bool startThread)
 
 DornUpdaterManager::~DornUpdaterManager()
 {
+    {
+        // A pass waiting for a device lets the engine's thread go at once.
+        std::lock_guard<std::mutex> lock(m_passMutex);
+        m_going = true;
+        if (m_pass) {
+            std::lock_guard<std::mutex> passLock(m_pass->mutex);
+            m_pass->stop = true;
+            m_pass->cv.notify_all();
+        }
+    }
     ThreadStop();
     // A job may still log in to its device or hand a file over: it ends on a thread of its own
     // (its transfer is stopped there), so that no device answer is waited for here.
@@ -198,10 +218,73 @@ void DornUpdaterManager::PollJobs()
             polled.push_back(entry.second);
         }
     }
-    // A job that has ended (its start failed) is not asked again.
-    for (IDeviceUpdater* job : polled)
-        if (!IDeviceUpdater::IsFinished(job->GetState()))
-            job->UpdateProgress();
+    if (polled.empty()) {
+        emit SignalProgress();
+        return;
+    }
+    // The questions go on a thread of their own; this one waits for their answers unless the
+    // engine goes meanwhile.
+    auto pass = std::make_shared<Pass>();
+    pass->jobs = polled;
+    {
+        std::lock_guard<std::mutex> lock(m_passMutex);
+        if (m_going) {
+            std::lock_guard<std::mutex> jobsLock(m_mutex);
+            for (IDeviceUpdater* job : polled)
+                job->SetInPass(false);
+            return;
+        }
+        m_pass = pass;
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_retireMutex);
+        ++g_retiring; // the pass's thread, until it ended
+    }
+    std::thread([pass] {
+        // A job that has ended (its start failed) is not asked again.
+        for (IDeviceUpdater* job : pass->jobs)
+            if (!IDeviceUpdater::IsFinished(job->GetState()))
+                job->UpdateProgress();
+        bool left = false;
+        {
+            std::lock_guard<std::mutex> lock(pass->mutex);
+            pass->answered = true;
+            left = pass->left;
+            pass->cv.notify_all();
+        }
+        // Jobs of an engine that went end here, as the engine ends its jobs when it goes.
+        if (left) {
+            for (IDeviceUpdater* job : pass->jobs)
+                Retire(job, false, false);
+        }
+        std::lock_guard<std::mutex> lock(g_retireMutex);
+        --g_retiring;
+        g_retired.notify_all();
+    }).detach();
+    {
+        std::unique_lock<std::mutex> lock(pass->mutex);
+        pass->cv.wait(lock, [&pass] { return pass->answered || pass->stop; });
+        if (!pass->answered) {
+            // The engine goes: the pass's jobs are the pass's now.
+            pass->left = true;
+            lock.unlock();
+            std::lock_guard<std::mutex> jobsLock(m_mutex);
+            for (IDeviceUpdater* job : polled) {
+                for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {
+                    if (it->second == job) {
+                        m_jobs.erase(it);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_passMutex);
+        m_pass.reset();
+    }
+    if (pass->left)
+        return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (IDeviceUpdater* job : polled) {

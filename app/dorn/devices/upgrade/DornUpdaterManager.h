@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 class IDeviceUpdater;
@@ -55,8 +56,15 @@ protected:
 
 private:
     static void Retire(IDeviceUpdater* job, bool stop, bool reboot);
+    struct Pass;
 
     std::mutex m_mutex;
+    // The progress questions of the pass under way, asked on a thread of their own. An engine
+    // that goes meanwhile leaves them to it: its jobs end there once the devices answered (or
+    // their time-outs came), and the engine's delete waits for no device.
+    std::mutex m_passMutex;
+    std::shared_ptr<Pass> m_pass;
+    bool m_going = false;
     std::map<IVMSDataDEV*, IDeviceUpdater*> m_jobs;
     std::map<unsigned, std::pair<int, int>> m_last;
     qint64 m_stallLimitMs = 10 * 60 * 1000;
