@@ -4,6 +4,7 @@
 #include "eventcenter/AlarmPreview.h"
 #include "eventcenter/EventCodes.h"
 #include "eventcenter/EventDelegate.h"
+#include "eventcenter/EventDetailLoad.h"
 #include "eventcenter/EventHandleDelegate.h"
 #include "eventcenter/EventHandleModel.h"
 #include "eventcenter/EventModel.h"
@@ -157,6 +158,7 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, bool dockMode)
     , m_dockMode(dockMode)
 {
     setObjectName(QStringLiteral("PageEventRealtime"));
+    m_detailLoad = new EventDetailLoad(this, [this](const EventDetailLoad::Answer& a) { ShowDetailAnswer(a); });
     BuildForm();
 
     // Event table.
@@ -603,6 +605,7 @@ void PageEventRealtime::OnSharedEventRemoved(IVMSEvent* event)
 
 void PageEventRealtime::OnSharedEventsCleared()
 {
+    m_detailLoad->Forget();
     m_model->Clear(false);
     m_noteModel->Clear(true);
     m_picWidget->SetPicture(nullptr, 0);
@@ -645,18 +648,9 @@ void PageEventRealtime::OnEventRowClicked(QModelIndex index)
 {
     const int row = SourceRow(index);
     ShowEventDetail(row);
-    LoadNotes(row);
+    LoadNotes(row, !m_detail->isHidden());
     if (m_autoPreview->isChecked())
         PreviewEvent(row, 1);
-    IVMSEvent* event = EventAtSourceRow(row);
-    if (!m_detail->isHidden() && event) {
-        KelRefPtr<CPacket> packet;
-        DornELoadPicture(DornEVTGetHandle(ServerHandle()), event->GetEVTDeviceID(), event->GetID(), packet.Out(), 5000);
-        if (packet)
-            m_picWidget->SetPicture(packet->FrameGetData(), quint32(packet->FrameGetLength()));
-        else
-            m_picWidget->SetPicture(nullptr, 0);
-    }
 }
 
 void PageEventRealtime::ShowEventDetail(int row)
@@ -893,6 +887,9 @@ void PageEventRealtime::OnEventHandle()
         return;
     if (const KelRefPtr<IVMSEventNote> note = EventNotes::AddNote(evtDevId, eventId, dialog.GetNotes())) {
         m_noteModel->OnInsert(note.Get());
+        // Notes still asked of the server may have been read before this one: asked again.
+        if (m_detailLoad->Pending())
+            m_detailLoad->Load(evtDevId, eventId, true, false);
         WriteHandleLog();
         // The row shows the event handled. Looked up again by id: the event may have left the
         // list while the dialog was open.
@@ -994,15 +991,24 @@ void PageEventRealtime::CountHandled()
     m_eventTable->viewport()->update();
 }
 
-void PageEventRealtime::LoadNotes(int row)
+void PageEventRealtime::LoadNotes(int row, bool picture)
 {
     IVMSEvent* event = EventAtSourceRow(row);
     if (!event)
         return;
     m_noteModel->Clear(true);
-    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    DornEQueryNotes(DornEVTGetHandle(ServerHandle()), event->GetEVTDeviceID(), event->GetID(), list.Get(), 5000);
-    m_noteModel->SetupModelData(list.Get());
+    if (picture)
+        m_picWidget->SetPicture(nullptr, 0);
+    // The notes and the picture come from the event's server: they fill in once it answers.
+    m_detailLoad->Load(event->GetEVTDeviceID(), event->GetID(), true, picture);
+}
+
+void PageEventRealtime::ShowDetailAnswer(const EventDetailLoad::Answer& answer)
+{
+    if (answer.notes)
+        m_noteModel->SetupModelData(answer.notes.Get());
+    if (answer.picture)
+        m_picWidget->SetPicture(answer.picture->FrameGetData(), quint32(answer.picture->FrameGetLength()));
 }
 
 void PageEventRealtime::WriteHandleLog()
@@ -1019,6 +1025,7 @@ void PageEventRealtime::WriteHandleLog()
 
 void PageEventRealtime::OnLoad()
 {
+    m_detailLoad->Forget();
     m_noteModel->Clear(true);
     m_btnHandle->setEnabled(false);
     m_btnEmail->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "SightInfra/PageBase.h"
 #include "core/DornDispatcher.h"
+#include "eventcenter/EventDetailLoad.h"
 
 #include <QModelIndex>
 #include <QPointer>
@@ -67,7 +68,11 @@ public:
     int PreviewEvent(int row, int stream);
     int StopPreview();
     void ShowEventDetail(int row);
-    void LoadNotes(int row);
+    // The row's notes (and with picture its picture), filled in once its server answered.
+    void LoadNotes(int row, bool picture = false);
+    void ShowDetailAnswer(const EventDetailLoad::Answer& answer);
+    // The chosen event's notes or picture are still asked of its server.
+    bool DetailPending() const { return m_detailLoad->Pending(); }
     void CountHandled();
     void WriteHandleLog();
     void ShowAlarmPreview(IVMSEvent* event);
@@ -182,6 +187,7 @@ private:
     QCheckBox* m_autoPreview = nullptr;
     QWidget* m_videoWidget = nullptr;
     PagePicView* m_picWidget = nullptr;
+    EventDetailLoad* m_detailLoad = nullptr;
     QTableView* m_handleLogTable = nullptr;
 
     INFRA::TableHeaderView* m_eventHeader = nullptr;

@@ -4,6 +4,7 @@
 
 #include "eventcenter/EventCodes.h"
 #include "eventcenter/EventDelegate.h"
+#include "eventcenter/EventDetailLoad.h"
 #include "eventcenter/EventHandleDelegate.h"
 #include "eventcenter/EventHandleModel.h"
 #include "eventcenter/EventModel.h"
@@ -154,6 +155,7 @@ PageEventSearch::PageEventSearch(QWidget* parent)
     , DornDispatcher(QStringLiteral("PageEventSearch"), {3, 1}, false)
 {
     setObjectName(QStringLiteral("PageEventSearch"));
+    m_detailLoad = new EventDetailLoad(this, [this](const EventDetailLoad::Answer& a) { ShowDetailAnswer(a); });
     BuildForm();
     m_result = IVMSList::CreateObject();
     InitUi();
@@ -741,24 +743,14 @@ IVMSEvent* PageEventSearch::SelectedEvent() const
 
 void PageEventSearch::OnEventRowClicked(QModelIndex index)
 {
-    const int row = SourceRow(index);
-    ShowEventDetail(row);
-    IVMSEvent* event = EventAtSourceRow(row);
-    if (!event)
-        return;
-    KelRefPtr<CPacket> packet;
-    DornELoadPicture(DornEVTGetHandle(ServerHandle()), event->GetEVTDeviceID(), event->GetID(), packet.Out(), 5000);
-    if (packet)
-        m_picView->SetPicture(packet->FrameGetData(), quint32(packet->FrameGetLength()));
-    else
-        m_picView->SetPicture(nullptr, 0);
+    ShowEventDetail(SourceRow(index), true);
 }
 
 void PageEventSearch::OnEventLineSelected(QModelIndex)
 {
 }
 
-void PageEventSearch::ShowEventDetail(int row)
+void PageEventSearch::ShowEventDetail(int row, bool picture)
 {
     IVMSEvent* event = EventAtSourceRow(row);
     if (!event)
@@ -773,9 +765,18 @@ void PageEventSearch::ShowEventDetail(int row)
     m_lblDevice->setText(QStringLiteral("   :   ") + (useName ? event->GetDeviceName() : address));
     InitHandleLogTable();
     m_noteModel->Clear(true);
-    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    DornEQueryNotes(DornEVTGetHandle(ServerHandle()), event->GetEVTDeviceID(), event->GetID(), list.Get(), 5000);
-    m_noteModel->SetupModelData(list.Get());
+    if (picture)
+        m_picView->SetPicture(nullptr, 0);
+    // The notes and the picture come from the event's server: they fill in once it answers.
+    m_detailLoad->Load(event->GetEVTDeviceID(), event->GetID(), true, picture);
+}
+
+void PageEventSearch::ShowDetailAnswer(const EventDetailLoad::Answer& answer)
+{
+    if (answer.notes)
+        m_noteModel->SetupModelData(answer.notes.Get());
+    if (answer.picture)
+        m_picView->SetPicture(answer.picture->FrameGetData(), quint32(answer.picture->FrameGetLength()));
 }
 
 void PageEventSearch::OnActionTriggered(QAbstractItemView*, QModelIndex index, int action)
@@ -876,6 +877,7 @@ void PageEventSearch::OnEventDetailShow()
 
 void PageEventSearch::OnEventClear()
 {
+    m_detailLoad->Forget();
     m_model->Clear(false);
     InitHandleLogTable();
     m_noteModel->Clear(true);
@@ -887,6 +889,7 @@ void PageEventSearch::OnEventClear()
 
 void PageEventSearch::ResetDetail()
 {
+    m_detailLoad->Forget();
     InitHandleLogTable();
     m_noteModel->Clear(true);
     m_btnHandle->setEnabled(false);

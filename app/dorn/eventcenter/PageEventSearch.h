@@ -2,6 +2,7 @@
 
 #include "SightInfra/PageBase.h"
 #include "core/DornDispatcher.h"
+#include "eventcenter/EventDetailLoad.h"
 
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/VMSDataTypes.h>
@@ -90,6 +91,8 @@ public:
 
     EventModel* GetEventModel() const { return m_model; }
     EventHandleModel* GetNoteModel() const { return m_noteModel; }
+    // The chosen event's notes or picture are still asked of its server.
+    bool DetailPending() const { return m_detailLoad->Pending(); }
     VMSPagedFilterModel* GetProxy() const { return m_proxy; }
     QTableView* GetEventTable() const { return m_eventTable; }
     INFRA::GroupTreeView* GetGroupTree() const { return m_groupTree; }
@@ -150,7 +153,10 @@ private:
     void LoadGroupTree();
     void LoadNetAlarmDevices();
     void ShowGroupTree();
-    void ShowEventDetail(int row);
+    // The chosen event's detail; its notes (and with picture its picture) fill in once its
+    // server answered.
+    void ShowEventDetail(int row, bool picture = false);
+    void ShowDetailAnswer(const EventDetailLoad::Answer& answer);
     void ResetDetail();
     void RefreshPaging();
     void MarkHandledRows();
@@ -209,6 +215,7 @@ private:
     std::set<unsigned> m_handledIds;
     QMap<unsigned, QString> m_eventNames;
     QPointer<INFRA::BusyLoading> m_busy;
+    EventDetailLoad* m_detailLoad = nullptr;
     PreviewForm* m_preview = nullptr;
 
     struct SearchInput;

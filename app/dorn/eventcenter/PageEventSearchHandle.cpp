@@ -64,6 +64,9 @@ void PageEventSearch::OnEventHandle()
         return;
     InitHandleLogTable();
     m_noteModel->OnInsert(note.Get());
+    // Notes still asked of the server may have been read before this one: asked again.
+    if (m_detailLoad->Pending())
+        m_detailLoad->Load(evtDevId, eventId, true, false);
     WriteHandleLog(OperatorName());
     // Looked up again by id: the rows may have changed while the dialog was open.
     const int row = m_model->FindDataByID(eventId);

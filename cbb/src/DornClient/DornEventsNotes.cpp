@@ -136,6 +136,7 @@ int DornEAddNote2(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote2* note, in
 
 int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, IVMSList* list, int timeoutMs)
 {
+    DORN_FAIL_RESULT();
     DORN_EVT_REMOTE(e, DornEQueryNotes, int (*)(DORN_HANDLE, unsigned, unsigned, IVMSList*, int), evtDevId, eventId, list, timeoutMs);
     DornEventService* s = Service(e);
     if (!s)
@@ -195,6 +196,7 @@ int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, IVMS
 
 int DornELoadPicture(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, CPacket** out, int timeoutMs)
 {
+    DORN_FAIL_RESULT();
     DORN_EVT_REMOTE(e, DornELoadPicture, int (*)(DORN_HANDLE, unsigned, unsigned, CPacket**, int), evtDevId, eventId, out, timeoutMs);
     DornEventService* s = Service(e);
     if (out)

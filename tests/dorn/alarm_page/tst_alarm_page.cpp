@@ -565,6 +565,7 @@ private slots:
         QCOMPARE(page.GetEventModel()->index(0, EventModel::ColHandled).data().toInt(), 1);
         // What the service stored reads back as typed (the doubling is undone there).
         page.LoadNotes(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.DetailPending(), 20000);
         QCOMPARE(page.GetNoteModel()->index(0, 3).data().toString(), QStringLiteral("it's the cat"));
         auto logs = DornTestLogs(m_store->h, 11);
         QVERIFY(logs->GetCount() > 0);
@@ -899,6 +900,8 @@ private slots:
         const QModelIndex index = realtime->GetProxy()->index(faceRow, 1);
         realtime->GetEventTable()->setCurrentIndex(index);
         realtime->OnEventRowClicked(index);
+        // The picture and the notes come from the event's server, on a worker.
+        QTRY_VERIFY_WITH_TIMEOUT(!realtime->DetailPending(), 20000);
         QCoreApplication::processEvents();
         // The face event's picture, and the event's name and icon in the detail line.
         QVERIFY(realtime->findChild<PagePicView*>(QStringLiteral("m_PicWidget"))->HasPicture());

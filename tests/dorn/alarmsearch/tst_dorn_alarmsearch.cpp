@@ -7,9 +7,11 @@
 
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
+#include "eventcenter/EventDetailLoad.h"
 #include "eventcenter/EventHandleModel.h"
 #include "eventcenter/EventModel.h"
 #include "eventcenter/PageEventSearch.h"
+#include "eventcenter/PagePicView.h"
 
 #include <DornClient/DornClient.h>
 #include <PellEvent/PellEvent.h>
@@ -25,12 +27,16 @@
 #include <SightInfra/PageNavigator.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QBuffer>
 #include <QDomDocument>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -170,6 +176,55 @@ class TestAlarmSearch : public QObject
         VMSAppEvent ready(VMSAppEventType::CategoryReady);
         ready.SetIds({1, 3});
         page.OnDataInitEvent(&ready);
+    }
+
+    // An event of device A with a picture and one note of the given text, as the service
+    // stored it; null when it could not be stored.
+    KelRefPtr<IVMSEvent> RaiseWithNoteAndPicture(const QString& text, qint64 secondsAfterBase)
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        auto e = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+        e->SetDevID(m_devA);
+        e->SetEvent(0x3010002);
+        e->SetCode(1);
+        e->SetSrcID(1);
+        e->SetChnID(1);
+        e->SetTimeS(m_base.addSecs(secondsAfterBase).toMSecsSinceEpoch());
+        if (DornERaiseEvent(m_evt, e.Get(), jpeg) != 0)
+            return {};
+        auto note = KelRefPtr<IVMSEventNote>::Adopt(IVMSEventNote::CreateObject());
+        note->SetUser(QStringLiteral("adm"));
+        note->SetNote(text);
+        note->SetEVTDeviceID(e->GetEVTDeviceID());
+        note->SetEventID(e->GetID());
+        if (DornEAddNote(m_evt, e->GetEVTDeviceID(), note.Get(), 5000) != 0)
+            return {};
+        return e;
+    }
+
+    // The events as the page's result; the proxy index of each row's name, in their order.
+    QList<QModelIndex> ShowResult(PageEventSearch& page, const QList<KelRefPtr<IVMSEvent>>& events)
+    {
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        for (const KelRefPtr<IVMSEvent>& e : events)
+            list->Add(e.Get());
+        page.GetEventModel()->SetupModelData(list.Get());
+        QList<QModelIndex> rows;
+        for (const KelRefPtr<IVMSEvent>& e : events)
+            rows << page.GetProxy()->mapFromSource(page.GetEventModel()->index(page.GetEventModel()->FindDataByID(e->GetID()), 1));
+        return rows;
+    }
+
+    QString ShownNote(PageEventSearch& page)
+    {
+        EventHandleModel* notes = page.GetNoteModel();
+        return notes && notes->GetRowCount() == 1 ? static_cast<IVMSEventNote*>(notes->GetRowData(0))->GetNote()
+                                                  : QString();
     }
 
 private slots:
@@ -585,6 +640,64 @@ private slots:
     }
 
     // --- handling ---
+    // A chosen event's notes and picture are asked of its server on a worker: a server that
+    // holds either answer does not hold the UI thread, and both fill in once it answers.
+    void detailWaitsForItsServerOffTheUiThread_data()
+    {
+        QTest::addColumn<QByteArray>("held");
+        QTest::newRow("notes") << QByteArray("DornEQueryNotes");
+        QTest::newRow("picture") << QByteArray("DornELoadPicture");
+    }
+
+    void detailWaitsForItsServerOffTheUiThread()
+    {
+        QFETCH(QByteArray, held);
+        const KelRefPtr<IVMSEvent> event = RaiseWithNoteAndPicture(QStringLiteral("checked"), 400);
+        QVERIFY(event);
+        PageEventSearch page;
+        const QModelIndex row = ShowResult(page, {event}).value(0);
+        QVERIFY(row.isValid());
+        auto* picture = page.findChild<PagePicView*>(QStringLiteral("m_PicView"));
+        DornTest::HoldNext(held.constData(), 5000);
+        QElapsedTimer click;
+        click.start();
+        page.OnEventRowClicked(row);
+        const qint64 clickMs = click.elapsed();
+        QVERIFY2(clickMs < 100, qPrintable(QStringLiteral("the click held the UI thread %1 ms").arg(clickMs)));
+        // The page shows what it knows at once and waits for the rest.
+        QVERIFY(!page.findChild<QLabel*>(QStringLiteral("m_LblEvtName"))->text().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(DornTest::HeldCalls(), 1, 20000);
+        QVERIFY(page.DetailPending());
+        QCOMPARE(page.GetNoteModel()->GetRowCount(), 0);
+        QVERIFY(!picture->HasPicture());
+        DornTest::ReleaseHolds();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.DetailPending(), 20000);
+        QCOMPARE(ShownNote(page), QStringLiteral("checked"));
+        QVERIFY(picture->HasPicture());
+    }
+
+    // Only the latest pick is shown: the answer of an earlier event that its server held comes
+    // after the later one's and is dropped.
+    void heldDetailOfAnEarlierPickIsDropped()
+    {
+        const KelRefPtr<IVMSEvent> first = RaiseWithNoteAndPicture(QStringLiteral("first"), 410);
+        const KelRefPtr<IVMSEvent> second = RaiseWithNoteAndPicture(QStringLiteral("second"), 411);
+        QVERIFY(first && second);
+        PageEventSearch page;
+        const QList<QModelIndex> rows = ShowResult(page, {first, second});
+        QVERIFY(rows.value(0).isValid() && rows.value(1).isValid());
+        DornTest::HoldNext("DornEQueryNotes", 20000);
+        page.OnEventRowClicked(rows[0]);
+        QTRY_COMPARE_WITH_TIMEOUT(DornTest::HeldCalls(), 1, 20000);
+        page.OnEventRowClicked(rows[1]);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.DetailPending(), 20000);
+        QCOMPARE(ShownNote(page), QStringLiteral("second"));
+        DornTest::ReleaseHolds();
+        QTRY_COMPARE_WITH_TIMEOUT(EventDetailLoad::Running(), 0, 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(ShownNote(page), QStringLiteral("second"));
+    }
+
     void singleNoteQuotesAndCap_data()
     {
         QTest::addColumn<int>("notesBefore");
@@ -718,6 +831,7 @@ private slots:
             QVERIFY(page.GetEventModel()->GetRowCount() > 20);
             QCOMPARE(page.GetProxy()->rowCount(), 20);
             page.OnEventRowClicked(page.GetProxy()->index(0, 1));
+            QTRY_VERIFY_WITH_TIMEOUT(!page.DetailPending(), 20000);
             QCoreApplication::processEvents();
             const QImage shot = page.grab().toImage();
             QCOMPARE(shot.size(), QSize(1280, 720));
