@@ -112,11 +112,46 @@ void DornRemote::Close()
     m_link.Shutdown();
     if (m_reader.joinable() && m_reader.get_id() != std::this_thread::get_id())
         m_reader.join();
+    {
+        // The reader marked the connection lost as it ended; without a reader (or on it) that
+        // is done here. Either way every waiting call wakes to a lost connection.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lost = true;
+        m_answers.clear();
+    }
+    m_replied.notify_all();
     m_replica.Clear();
+    // The woken calls only take their result and leave: no reply is waited for any more.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_left.wait(lock, [this] { return m_inside == 0; });
+}
+
+bool DornRemote::Enter()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_lost || m_closing)
+        return false;
+    ++m_inside;
+    return true;
+}
+
+void DornRemote::Leave()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Notified under the lock: Close may destroy the object as soon as it sees none inside.
+    if (--m_inside == 0)
+        m_left.notify_all();
 }
 
 void DornRemote::StartReplica()
 {
+    if (!Enter())
+        return;
+    struct Left
+    {
+        DornRemote* remote;
+        ~Left() { remote->Leave(); }
+    } left{this};
     m_replica.Start();
     for (int type : DornReplica::Types())
         FillReplica(type);
@@ -186,11 +221,16 @@ void DornRemote::Post(const char* name, const QJsonArray& args, Answer answer)
 int DornRemote::Call(const char* name, const QJsonArray& args, QJsonArray* out, QVector<QByteArray>* blocks)
 {
     KEL_UI_THREAD_CALL((QByteArray("DornClient server call ") + name).constData());
+    if (!Enter())
+        return DornResult::Failed;
+    struct Left
+    {
+        DornRemote* remote;
+        ~Left() { remote->Leave(); }
+    } left{this};
     qint64 id = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_lost)
-            return DornResult::Failed;
         id = ++m_nextId;
     }
     const QJsonObject call{{QStringLiteral("id"), double(id)}, {QStringLiteral("call"), QString::fromLatin1(name)},

@@ -35,7 +35,9 @@ public:
     // blocks: the byte blocks the reply carries (its lists name them; DornWire::BlockSource).
     int Call(const char* name, const QJsonArray& args, QJsonArray* out, QVector<QByteArray>* blocks = nullptr);
     bool Lost() const { return m_lost.load(); }
-    // Ends the connection (the reader thread included) without a lost-connection notice.
+    // Ends the connection (the reader thread included) without a lost-connection notice. Calls
+    // of other threads waiting for a reply end with Failed; Close returns once every call is
+    // out of this object, so that it may go right after.
     void Close();
 
     // The session's objects kept here (DornReplica.h). StartReplica once a login succeeded:
@@ -54,6 +56,10 @@ private:
     // A reply to a call whose answer the reader thread takes itself.
     using Answer = std::function<void(int rc, const QJsonArray& out, const QVector<QByteArray>& blocks)>;
     void Post(const char* name, const QJsonArray& args, Answer answer);
+    // A thread's call inside this object, from Enter (false: the connection is closing or lost,
+    // nothing was entered) to Leave.
+    bool Enter();
+    void Leave();
 
     DornServer* m_owner;
     DornProtocol::Link m_link;
@@ -63,6 +69,8 @@ private:
     std::atomic<bool> m_closing{false};
     std::mutex m_mutex;
     std::condition_variable m_replied;
+    int m_inside = 0;                  // calls between Enter and Leave
+    std::condition_variable m_left;    // the last of them left
     qint64 m_nextId = 0;
     struct Reply
     {

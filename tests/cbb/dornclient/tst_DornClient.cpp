@@ -7,7 +7,11 @@
 #include <SightCore/VMSDataTypes.h>
 #include <test/DornTest.h>
 
+#include <DornClient/DornProtocol.h>
+
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,7 +21,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,6 +34,66 @@ constexpr unsigned Code(unsigned category, unsigned kind)
 {
     return category << 16 | kind;
 }
+
+// A management server on 127.0.0.1 that takes one connection, exchanges keys and answers its
+// pings, but no call: a call to it waits for as long as the connection lives.
+class MuteServer
+{
+public:
+    MuteServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof in;
+        m_listening = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0 &&
+                      ::listen(m_fd, 1) == 0 && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&in), &length) == 0;
+        m_port = ntohs(in.sin_port);
+        if (m_listening)
+            m_thread = std::thread([this] { Serve(); });
+    }
+    ~MuteServer()
+    {
+        m_stop = true;
+        ::shutdown(m_fd, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_fd);
+    }
+    bool Listening() const { return m_listening; }
+    QByteArray Address() const { return "127.0.0.1:" + QByteArray::number(m_port); }
+    // Calls received so far.
+    int Calls() const { return m_calls.load(); }
+
+private:
+    void Serve()
+    {
+        const int conn = ::accept(m_fd, nullptr, nullptr);
+        if (conn < 0)
+            return;
+        DornProtocol::Link link(conn);
+        if (!link.HandshakeAsServer(5000))
+            return;
+        while (!m_stop) {
+            QJsonObject message;
+            const int got = link.Receive(&message, 50);
+            if (got < 0)
+                break;
+            if (got == 1 && message.contains(QStringLiteral("ping")))
+                link.Send(QJsonObject{{QStringLiteral("pong"), message.value(QStringLiteral("ping"))}});
+            else if (got == 1 && message.contains(QStringLiteral("call")))
+                ++m_calls;
+        }
+    }
+
+    int m_fd = -1;
+    quint16 m_port = 0;
+    bool m_listening = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_calls{0};
+    std::thread m_thread;
+};
 
 // A store in a temporary folder with the first account set up and logged in.
 class Session
@@ -137,6 +204,7 @@ private slots:
     void detachWaitsForCallback();
     void deleteWithPendingNotices();
     void failNext();
+    void deleteEndsCallsWaitingInside();
 };
 
 void TestDornClient::storePath()
@@ -1310,6 +1378,36 @@ void TestDornClient::failNext()
     DornTest::ClearFailures();
     QCOMPARE(DornDeleteData(s.h, 1, dev.Get()), int(DornResult::Ok));
 }
+
+// A connection deleted while calls of other threads wait inside it for a server that does not
+// answer: the calls end failed, nothing of the handle is used once it is gone, and the delete
+// does not wait for the server.
+void TestDornClient::deleteEndsCallsWaitingInside()
+{
+    MuteServer server;
+    QVERIFY(server.Listening());
+    DORN_HANDLE h = nullptr;
+    QCOMPARE(DornCreateServer(server.Address().constData(), &h), int(DornResult::Ok));
+    constexpr int Callers = 8;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < Callers; ++i) {
+        callers.emplace_back([h, &failed] {
+            if (DornNeedsFirstAdmin(h) == DornResult::Failed)
+                ++failed;
+        });
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server.Calls(), Callers, 20000);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(DornDeleteServer(h), int(DornResult::Ok));
+    const qint64 deleteMs = clock.elapsed();
+    for (std::thread& t : callers)
+        t.join();
+    QCOMPARE(failed.load(), Callers);
+    QVERIFY2(deleteMs < 500, qPrintable(QStringLiteral("the delete took %1 ms").arg(deleteMs)));
+}
+
 
 QTEST_GUILESS_MAIN(TestDornClient)
 #include "tst_DornClient.moc"
