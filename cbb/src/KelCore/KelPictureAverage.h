@@ -25,7 +25,7 @@ struct AreaAxis
     std::vector<int> first;       // to entries
     std::vector<uint16_t> weight; // to * taps entries
     // The same by the blocks (block elements each, `blocks` of them): the parts of the blocks an
-    // element made takes, from its first block on (blockTaps a element made); their sum times
+    // element made takes, from its first block on (blockTaps for each element made); their sum times
     // `block` is `total` where the weights are exact (byBlocks).
     int block = 1, blocks = 0, blockTaps = 0;
     bool byBlocks = false;
