@@ -263,6 +263,7 @@ private:
     QRegExp m_devRegExp;
     QRegExp m_srhRegExp;
     QPointer<INFRA::BusyLoading> m_refreshOverlay;
+    int m_refreshPending = 0; // refreshes whose server calls are not answered yet
     QPointer<DeviceFilterDialog> m_filterDialog;
     // Arm and disarm: the devices of the run in progress and its overlay.
     QVector<ArmTarget> m_armTargets;

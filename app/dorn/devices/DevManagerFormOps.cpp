@@ -1,6 +1,7 @@
 // Device manager page: row actions, the row menu and the tool bar operations on checked rows.
 #include "devices/DevManagerForm.h"
 
+#include "core/ServerCall.h"
 #include "core/VMSTableDevDelegate.h"
 #include "devices/DeviceDataModel.h"
 #include "devices/DeviceOperationResult.h"
@@ -293,20 +294,27 @@ void DevManagerForm::OnRefreshDevice()
     if (!m_refreshOverlay)
         m_refreshOverlay = INFRA::BusyLoading::animate(this);
     DORN_HANDLE h = Connection();
-    // The reload that follows a sync ends the overlay; a sync that was refused never reloads.
-    if (DornSyncronizeData(h, VMSCategory::Device, false) != DornResult::Ok) {
-        EndRefresh();
-        return;
-    }
-    KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    DornBatchGetDev(h, all.Get());
-    for (int i = 0; i < all->GetCount(); ++i) {
-        auto* dev = VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(i));
-        if (dev && (dev->IsOnline() == 0 || dev->IsOnline() == 2)) {
-            dev->SetReLogin(true);
-            DornUpdateDev(h, dev);
+    // The sync and the new logins of the devices that are not online go to the server on a
+    // worker. The reload that follows a sync ends the overlay; a sync that was refused never
+    // reloads: its answer ends it.
+    ServerCall::Run<int>(this, &m_refreshPending, [h] {
+        const int rc = DornSyncronizeData(h, VMSCategory::Device, false);
+        if (rc != DornResult::Ok)
+            return rc;
+        KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornBatchGetDev(h, all.Get());
+        for (int i = 0; i < all->GetCount(); ++i) {
+            auto* dev = VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(i));
+            if (dev && (dev->IsOnline() == 0 || dev->IsOnline() == 2)) {
+                dev->SetReLogin(true);
+                DornUpdateDev(h, dev);
+            }
         }
-    }
+        return rc;
+    }, [this](const int& rc) {
+        if (rc != DornResult::Ok)
+            EndRefresh();
+    });
 }
 
 void DevManagerForm::EndRefresh()

@@ -52,6 +52,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -779,11 +780,26 @@ private slots:
         QVERIFY(row(first) && row(second));
         QCOMPARE(row(first)->GetName(), QStringLiteral("Gate"));
 
-        // A refresh the library refuses ends at once instead of waiting for a reload.
+        // A refresh the library refuses ends with its answer instead of waiting for a reload.
         DornTest::FailNext("DornSyncronizeData", DornResult::Failed);
         refresh->click();
-        QVERIFY(refresh->isEnabled());
+        QTRY_VERIFY(refresh->isEnabled());
         QTRY_VERIFY(page().findChildren<INFRA::BusyLoading*>().isEmpty());
+
+        // The sync waits for the server on a worker: a server that holds its answer leaves the
+        // UI thread free, the refresh stays under way until the answer, and ends with the reload.
+        DornTest::HoldNext("DornSyncronizeData", 20000);
+        QElapsedTimer clock;
+        clock.start();
+        refresh->click();
+        const qint64 clickMs = clock.elapsed();
+        QVERIFY2(clickMs < 100, qPrintable(QStringLiteral("the refresh held the UI thread %1 ms").arg(clickMs)));
+        QTRY_COMPARE_WITH_TIMEOUT(DornTest::HeldCalls(), 1, 20000);
+        QVERIFY(!refresh->isEnabled());
+        QVERIFY(!page().findChildren<INFRA::BusyLoading*>().isEmpty());
+        DornTest::ReleaseHolds();
+        QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled() && page().findChildren<INFRA::BusyLoading*>().isEmpty(), 20000);
+        QCOMPARE(page().GetDeviceModel()->rowCount(), 2);
 
         // Nothing of this session reaches the next test's page.
         QVERIFY(DornTest::WaitIdle(m_store->h, 5000));
