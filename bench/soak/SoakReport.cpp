@@ -63,7 +63,7 @@ SoakFindings Assess(const SoakSite& site, const SoakPlan& plan, int threadSlack,
     f.stages << Compare(QStringLiteral("stored by SightEvents"), e.sent, e.stored)
              << Compare(QStringLiteral("in SightServer's store"), e.sent, e.server)
              << Compare(QStringLiteral("shown by the console"), e.sent, e.shown)
-             << Compare(QStringLiteral("shown by the second console"), e.sent, e.shownSecond);
+             << Compare(QStringLiteral("shown by the second SightClient"), e.sent, e.shownSecond);
     for (const SoakDrop& d : site.Drops()) {
         ++f.drops;
         if (d.upAt > 0 && d.backMs >= 0) {

@@ -31,6 +31,7 @@
 #include <SightCore/VMSDataREC.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataView.h>
+#include <SightInfra/ClientCfg.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/DornEventOptions.h>
 #include <SightInfra/GroupTreeView.h>
@@ -84,6 +85,8 @@ const char* const kEvents = "SightEvents";
 const char* const kRecorder = "SightRecorder";
 const char* const kSimulator = "DeviceSimulator";
 const char* const kConsole = "SightClient";
+// The second console: the SightClient program, logged in to the same SightServer.
+const char* const kSecondConsole = "SightClient2";
 constexpr int kKeptEvents = 2000000;
 
 QString ProgramFolder()
@@ -124,6 +127,59 @@ private:
     static constexpr unsigned kBits = 1u << 28;
     std::vector<bool> m_bits;
     QSet<unsigned> m_rest;
+};
+
+// The events the second console's alarm centre showed, from its debug log ("shown <id>
+// <address>/<channel>" lines): each read gives the lines written since the last, also across the
+// log's move to "<file>.1" when it grows large. Any thread, one at a time.
+class ShownLog
+{
+public:
+    explicit ShownLog(const QString& path) : m_path(path) {}
+    QVector<QPair<unsigned, QString>> Read()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QVector<QPair<unsigned, QString>> out;
+        QFile now(m_path);
+        if (!now.open(QIODevice::ReadOnly))
+            return out;
+        if (now.size() < m_offset) {
+            // Moved aside: the rest of the old file first.
+            QFile old(m_path + QStringLiteral(".1"));
+            if (old.open(QIODevice::ReadOnly) && old.seek(m_offset))
+                Take(old.readAll(), &out);
+            m_partial.clear();
+            m_offset = 0;
+        }
+        now.seek(m_offset);
+        const QByteArray bytes = now.readAll();
+        m_offset += bytes.size();
+        Take(bytes, &out);
+        return out;
+    }
+
+private:
+    void Take(const QByteArray& bytes, QVector<QPair<unsigned, QString>>* out)
+    {
+        static const QRegularExpression line(QStringLiteral("\\[dorn\\.eventcenter\\.shown\\] shown (\\d+) (\\S+)$"));
+        m_partial += bytes;
+        const int end = m_partial.lastIndexOf('\n');
+        if (end < 0)
+            return;
+        for (const QByteArray& l : m_partial.left(end).split('\n')) {
+            if (!l.contains("dorn.eventcenter.shown"))
+                continue;
+            const QRegularExpressionMatch m = line.match(QString::fromUtf8(l));
+            if (m.hasMatch())
+                out->append({m.captured(1).toUInt(), m.captured(2)});
+        }
+        m_partial.remove(0, end + 1);
+    }
+
+    std::mutex m_mutex;
+    QString m_path;
+    qint64 m_offset = 0;
+    QByteArray m_partial;
 };
 
 // A program of the site: ends with this process, also when this one dies.
@@ -193,15 +249,15 @@ struct SoakSite::Impl
     QStringList eventSources;       // addresses of the devices that raise the soak's events
     QHash<unsigned, QString> devAddress;
     QHash<QString, unsigned> addressDev;
-    DORN_HANDLE h = nullptr, second = nullptr;
+    DORN_HANDLE h = nullptr;
     KelRefPtr<IVMSDataUSR> user;
     std::unique_ptr<PagePreview> page;
     std::unique_ptr<PageEventCenter> centre;
     std::unique_ptr<CommandSender> commands;
     std::unique_ptr<SoakControl> control;
-    std::unique_ptr<IKelCallback> secondFeed;
+    std::unique_ptr<ShownLog> secondLog;
 
-    // Events: sent (sender thread), shown by the second session (its feed thread).
+    // Events: sent (sender thread), shown by the second console (read from its log on a worker).
     std::mutex mutex;
     QHash<QString, qint64> sent, shownSecond;
     // The device about to drop gets no events: one in flight as its sessions close says
@@ -245,15 +301,19 @@ struct SoakSite::Impl
     // expires, so that they do not show as the console's threads coming and going.
     QThreadPool pool;
 
-    Child* StartProgram(const QString& name, const QStringList& args, QString* error)
+    // name: the program's file unless binary names it; extra: variables added to its environment.
+    Child* StartProgram(const QString& name, const QStringList& args, QString* error, const QString& binary = QString(),
+                        const QProcessEnvironment& extra = QProcessEnvironment())
     {
         auto* p = new Child;
-        p->setProgram(QDir(ProgramFolder()).filePath(name));
+        p->setProgram(QDir(ProgramFolder()).filePath(binary.isEmpty() ? name : binary));
         p->setArguments(args);
         p->setWorkingDirectory(ProgramFolder());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("DORN_MESSAGEBOX_AUTOCLOSE_MS"), QStringLiteral("50"));
+        for (const QString& key : extra.keys())
+            env.insert(key, extra.value(key));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(name == QLatin1String(kSimulator) ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         if (name != QLatin1String(kSimulator))
@@ -367,39 +427,75 @@ struct SoakSite::Impl
             rc = DornUserLogin(h, "admin", password.toUtf8().constData(), user.Out());
         if (rc == 0)
             rc = DornESetRetention(DornEVTGetHandle(h), kKeptEvents, 30);
-        if (rc == 0)
-            rc = DornCreateServer(address.constData(), &second);
-        if (rc == 0)
-            rc = DornUserLogin(second, "admin", password.toUtf8().constData(), nullptr);
         if (rc != 0) {
             *error = QStringLiteral("login to SightServer at %1: %2").arg(QString::fromUtf8(address)).arg(rc);
-            return false;
-        }
-        secondFeed = std::make_unique<IKelCallback>(this, &EventCallback);
-        rc = DornEVTAttach(second, secondFeed.get());
-        // As the console's alarm centre starts it at its login.
-        if (rc == 0)
-            rc = DornEStartDeviceEvents(DornEVTGetHandle(second));
-        if (rc != 0) {
-            *error = QStringLiteral("the second session's event feed: %1").arg(rc);
             return false;
         }
         return true;
     }
 
-    // The second session's feed, on its delivery thread.
-    static int EventCallback(void* context, unsigned, void*, void* p2, void*)
+    // The second console: the SightClient program, logged in by the remembered login of the
+    // client settings (as an operator who ticked automatic login), its alarm centre's shown
+    // events written to its debug log.
+    bool StartSecondConsole(QString* error)
     {
-        if (auto* e = VMSDataCast<IVMSEvent>(static_cast<IVMSData*>(p2)))
-            static_cast<Impl*>(context)->SecondEvent(e);
-        return 0;
+        CKelString token;
+        if (DornIssueLoginToken(h, token) != 0 || token.ToQString().isEmpty()) {
+            *error = QStringLiteral("SightServer issued no login token");
+            return false;
+        }
+        ClientCfg* cfg = ClientCfg::GetInstance();
+        cfg->SetServerAddress(QStringLiteral("127.0.0.1:%1").arg(serverPort));
+        cfg->SetUserName(QStringLiteral("admin"));
+        cfg->SetLoginToken(token.ToQString());
+        cfg->SetRememberPassword(true);
+        cfg->SetAutoLogin(true);
+        cfg->SetSwitchLogin(0);
+        if (!cfg->OnSave()) {
+            *error = QStringLiteral("the client settings were not written");
+            return false;
+        }
+        const QString log = DataFolder(kConsole) + QStringLiteral("/log/vms_debug.log");
+        QFile::remove(log);
+        QFile::remove(log + QStringLiteral(".1"));
+        secondLog = std::make_unique<ShownLog>(log);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("dorn.eventcenter.shown.debug=true"));
+        return StartProgram(QLatin1String(kSecondConsole), {}, error, QLatin1String(kConsole), env) != nullptr;
     }
-    void SecondEvent(IVMSEvent* e)
+
+    // What the second console showed since the last read; worker or UI thread.
+    void TakeSecondShown(const QVector<QPair<unsigned, QString>>& shownNow)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (secondIds.Insert(e->GetID())) {
-            shownSecond[e->GetAddress() + QLatin1Char('/') + QString::number(e->GetChnID())]++;
+        for (const auto& [id, source] : shownNow)
+            if (secondIds.Insert(id))
+                shownSecond[source]++;
+    }
+
+    // The second console shows events: one a while to the first source until one is shown.
+    bool SecondConsoleShows(QString* error)
+    {
+        QElapsedTimer sent;
+        const bool shows = RunUntil([&] {
+            TakeSecondShown(secondLog->Read());
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!shownSecond.isEmpty())
+                    return true;
+            }
+            if (!sent.isValid() || sent.elapsed() > 2000) {
+                SendEvent(eventSources.first());
+                sent.start();
+            }
+            return false;
+        }, 120000);
+        if (!shows) {
+            Child* p = programs.value(QLatin1String(kSecondConsole));
+            *error = p && p->state() == QProcess::Running ? QStringLiteral("the second SightClient shows no event")
+                                                          : QStringLiteral("the second SightClient ended");
         }
+        return shows;
     }
 
     bool AddDevices(QString* error)
@@ -1110,9 +1206,13 @@ struct SoakSite::Impl
         const QByteArray recorderUrl = RecorderUrl();
         const QVector<SoakProbe::RecordedChannel> channels = RecordedChannels();
         const qint64 from = runStartMs > 0 ? runStartMs : QDateTime::currentMSecsSinceEpoch();
-        sampling->setFuture(QtConcurrent::run(&pool, [row, pids, eventsDb, serverDb, recorder, sim, recorderUrl, channels, from]() {
+        ShownLog* secondShown = secondLog.get();
+        sampling->setFuture(QtConcurrent::run(&pool, [this, row, pids, eventsDb, serverDb, recorder, sim, recorderUrl, channels, from,
+                                                      secondShown]() {
             Sampled out;
             out.row = row;
+            if (secondShown)
+                TakeSecondShown(secondShown->Read());
             if (sim && !sim->Streams(&out.row.streamsMain, &out.row.streamsSub, &out.row.pipelines))
                 out.row.streamsMain = out.row.streamsSub = out.row.pipelines = -1;
             for (auto it = pids.cbegin(); it != pids.cend(); ++it)
@@ -1154,9 +1254,11 @@ struct SoakSite::Impl
         int still = 0;
         while (still < 2 && t.elapsed() < 30000) {
             SoakEvents now;
-            QFuture<void> read = QtConcurrent::run(&pool, [&now, eventsDb, serverDb] {
+            QFuture<void> read = QtConcurrent::run(&pool, [this, &now, eventsDb, serverDb] {
                 SoakProbe::CountEvents(eventsDb, &now.stored);
                 SoakProbe::CountEvents(serverDb, &now.server);
+                if (secondLog)
+                    TakeSecondShown(secondLog->Read());
             });
             RunUntil([&] { return read.isFinished(); }, 30000);
             now.shown = shown;
@@ -1229,8 +1331,8 @@ SoakSite::~SoakSite()
 
 QStringList SoakSite::ProgramNames() const
 {
-    return {QLatin1String(kConsole), QLatin1String(kServer), QLatin1String(kEvents), QLatin1String(kRecorder),
-            QLatin1String(kSimulator)};
+    return {QLatin1String(kConsole), QLatin1String(kSecondConsole), QLatin1String(kServer), QLatin1String(kEvents),
+            QLatin1String(kRecorder), QLatin1String(kSimulator)};
 }
 
 bool SoakSite::Start(QString* error)
@@ -1238,9 +1340,9 @@ bool SoakSite::Start(QString* error)
     KelCoreSettings settings = KelCoreGetSettings();
     settings.openTimeoutMs = 30000;
     KelCoreSetSettings(settings);
-    return d->StartSimulator(error) && d->StartServers(error) && d->Login(error) && d->AddDevices(error) &&
-           d->OpenConsole(error) && (m_plan.downloadFirst <= 0 || d->OpenPlayback(error)) && d->UseEventServer(error) &&
-           (m_plan.recordChannels <= 0 || d->StartRecording(error));
+    return d->StartSimulator(error) && d->StartServers(error) && d->Login(error) && d->StartSecondConsole(error) &&
+           d->AddDevices(error) && d->OpenConsole(error) && (m_plan.downloadFirst <= 0 || d->OpenPlayback(error)) &&
+           d->UseEventServer(error) && d->SecondConsoleShows(error) && (m_plan.recordChannels <= 0 || d->StartRecording(error));
 }
 
 void SoakSite::Run()
@@ -1308,10 +1410,16 @@ void SoakSite::Stop()
     d->playback.reset();
     d->downloads.reset();
     d->centre.reset();
-    if (d->second) {
-        DornEVTDetach(d->second, d->secondFeed.get());
-        DornDeleteServer(d->second);
-        d->second = nullptr;
+    // The second console first, before the server it shows goes; it ends on SIGTERM as a
+    // program without a handler for it does.
+    if (Child* p = d->programs.value(QLatin1String(kSecondConsole)); p && p->state() != QProcess::NotRunning) {
+        d->expectEnd.insert(QLatin1String(kSecondConsole));
+        ::kill(pid_t(p->processId()), SIGTERM);
+        if (!p->waitForFinished(20000)) {
+            m_crashes << QStringLiteral("%1 did not end on SIGTERM").arg(QLatin1String(kSecondConsole));
+            p->kill();
+            p->waitForFinished(5000);
+        }
     }
     if (d->h) {
         if (CVMSApplication* app = CVMSApplication::GetInstance()) {

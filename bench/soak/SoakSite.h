@@ -2,9 +2,9 @@
 // A small site run as an operator runs it: the device simulator program serving the shipped
 // world, SightServer, SightEvents and SightRecorder as programs, and in this process the console
 // logged in to SightServer with 16 live cells on the live page and the alarm centre open, plus a
-// second console session on the same server. Device events go out through the simulator's
-// control port at a steady rate; on a schedule a device stops answering and comes back and
-// SightEvents is stopped through its command block and started again. Each sample period the
+// second console, the SightClient program, logged in to the same server. Device events go out
+// through the simulator's control port at a steady rate; on a schedule a device stops answering
+// and comes back and SightEvents is stopped through its command block and started again. Each sample period the
 // site measures every program (memory, threads, descriptors, CPU), the UI thread's longest gap,
 // the cells and the events at every stage. On a schedule the console also searches a channel's
 // recordings on its playback page and downloads a span of them through its download list.

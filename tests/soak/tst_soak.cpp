@@ -1,14 +1,13 @@
 // The soak's short form: the site of the soak benchmark (the simulator, SightServer, SightEvents
-// and SightRecorder as programs, the console with 16 live cells and the alarm centre, a second
-// session) for a little over a minute, with two device drops and one restart of SightEvents
-// through its command block, while SightRecorder records four channels on a plan and the console
-// searches a channel's recordings and downloads 30 s of them. What it holds
-// is not a timing: every event that reached a device's subscriber is stored by SightEvents, in
-// SightServer's store and shown by both sessions once, the cells of each dropped device play
+// and SightRecorder as programs, the console with 16 live cells and the alarm centre, the
+// SightClient program as a second console) for a little over a minute, with two device drops and
+// one restart of SightEvents through its command block, while SightRecorder records four channels
+// on a plan and the console searches a channel's recordings and downloads 30 s of them. What it
+// holds is not a timing: every event that reached a device's subscriber is stored by SightEvents,
+// in SightServer's store and shown by both consoles once, the cells of each dropped device play
 // again, on no more streams and no more main streams than at the start, the download gives its
-// file, threads and descriptors
-// end at their level, every planned channel has recordings, and no program ends on its own or
-// badly.
+// file, threads and descriptors end at their level, every planned channel has recordings, and no
+// program ends on its own or badly.
 
 #include "SoakReport.h"
 #include "SoakSite.h"

@@ -9,11 +9,17 @@
 #include <SightCore/IVMSList.h>
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QSet>
 #include <QTimer>
 
 #include <algorithm>
+
+// One debug line for each event the alarm centre shows (its id and source), off unless asked for
+// with QT_LOGGING_RULES ("dorn.eventcenter.shown.debug=true"): how a run is checked against what
+// its devices sent.
+Q_LOGGING_CATEGORY(lcShownEvents, "dorn.eventcenter.shown", QtInfoMsg)
 
 namespace {
 RealtimeEventStore* g_store = nullptr;
@@ -183,8 +189,11 @@ void RealtimeEventStore::AddRows(const QVector<IVMSEvent*>& events)
         const QVector<IVMSEvent*> block = events.mid(next, take);
         m_model->OnInsert(QVector<IVMSData*>(block.begin(), block.end()));
         next += take;
-        for (IVMSEvent* event : block)
+        for (IVMSEvent* event : block) {
+            qCDebug(lcShownEvents).noquote() << "shown" << event->GetID()
+                                             << QStringLiteral("%1/%2").arg(event->GetAddress()).arg(event->GetChnID());
             emit EventInserted(event);
+        }
         emit EventsReplaced(removed, block);
     }
 }
