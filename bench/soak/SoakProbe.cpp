@@ -40,6 +40,8 @@ SoakProgramSample Sample(qint64 pid)
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
             s.rssKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        else if (line.startsWith("RssAnon:"))
+            s.anonKb = line.mid(8).trimmed().split(' ').value(0).toLongLong();
         else if (line.startsWith("Threads:"))
             s.threads = line.mid(8).trimmed().toInt();
         else if (line.startsWith("State:") && line.contains("(zombie)"))

@@ -119,8 +119,11 @@ SoakFindings Assess(const SoakSite& site, const SoakPlan& plan, int threadSlack,
         if (!r10 || !rEnd || rEnd->index <= at10)
             f.growth << QStringLiteral("not judged (no row of minute 10 and a later one)");
         if (r10 && rEnd && rEnd->index > at10) {
+            // The program's own memory: what its files' pages take goes up and down with the
+            // rest of the machine (all programs lose tens of MB at once when it is short of memory
+            // and fault them in again after), which says nothing of the program.
             for (auto it = r10->programs.cbegin(); it != r10->programs.cend(); ++it) {
-                const qint64 a = it.value().rssKb, b = rEnd->programs.value(it.key()).rssKb;
+                const qint64 a = it.value().anonKb, b = rEnd->programs.value(it.key()).anonKb;
                 if (a > 0 && b > a + a / 20)
                     f.growth << QStringLiteral("%1 %2 -> %3 MB").arg(it.key()).arg(a / 1024.0, 0, 'f', 1).arg(b / 1024.0, 0, 'f', 1);
             }
@@ -156,7 +159,7 @@ bool WriteCsv(const SoakSite& site, const QString& file, QString* error)
     const QStringList names = site.ProgramNames();
     s << "period,seconds";
     for (const QString& n : names)
-        s << ',' << n << "_rss_kb," << n << "_threads," << n << "_fds," << n << "_cpu_s";
+        s << ',' << n << "_rss_kb," << n << "_anon_kb," << n << "_threads," << n << "_fds," << n << "_cpu_s";
     s << ",ui_gap_ms,load,cells_playing,drops_ended,drops_back,back_ms_max,sent,stored,server,shown,shown_second,"
          "recorder_files,recorder_bytes,sim_main_streams,sim_sub_streams,sim_pipelines,recorded_channels,recorded_files,"
          "recorded_bytes,recording_gaps,recording_gap_s,downloads,downloads_done,download_bytes\n";
@@ -164,7 +167,7 @@ bool WriteCsv(const SoakSite& site, const QString& file, QString* error)
         s << r.index << ',' << QString::number(r.atSeconds, 'f', 1);
         for (const QString& n : names) {
             const SoakProgramSample p = r.programs.value(n);
-            s << ',' << p.rssKb << ',' << p.threads << ',' << p.fds << ',' << QString::number(p.cpuSeconds, 'f', 2);
+            s << ',' << p.rssKb << ',' << p.anonKb << ',' << p.threads << ',' << p.fds << ',' << QString::number(p.cpuSeconds, 'f', 2);
         }
         s << ',' << QString::number(r.uiGapMs, 'f', 2) << ',' << QString::number(r.load, 'f', 1) << ',' << r.cellsPlaying << ',' << r.dropsEnded << ',' << r.dropsBack
           << ',' << QString::number(r.backMsMax, 'f', 0) << ',' << r.sent << ',' << r.stored << ',' << r.server << ','
@@ -244,7 +247,7 @@ QString Verdict(const SoakFindings& f, const SoakPlan& plan)
         .arg(f.uiGapRowsOver)
         .arg(f.levels.isEmpty() ? QStringLiteral("flat") : f.levels.join(QStringLiteral(", ")))
         .arg(plan.seconds < 1200 ? QStringLiteral("not judged (run under 20 min)")
-                                 : f.growth.isEmpty() ? QStringLiteral("within 5 % of minute 10") : f.growth.join(QStringLiteral(", ")))
+                                 : f.growth.isEmpty() ? QStringLiteral("each program's own within 5 % of minute 10") : f.growth.join(QStringLiteral(", ")))
         .arg(f.crashes.isEmpty() ? QStringLiteral("none") : f.crashes.join(QStringLiteral(", ")))
         .arg(f.TimingsValid() ? QString()
                               : QStringLiteral("; TIMINGS NOT VALID: load up to %1 on %2 cores").arg(f.loadMax, 0, 'f', 1).arg(f.cores))
@@ -274,11 +277,12 @@ QString RowLine(const SoakRow& r)
 {
     QStringList programs;
     for (auto it = r.programs.cbegin(); it != r.programs.cend(); ++it)
-        programs << QStringLiteral("%1 %2 MB/%3 thr/%4 fd")
+        programs << QStringLiteral("%1 %2 MB (own %5)/%3 thr/%4 fd")
                         .arg(it.key())
                         .arg(it.value().rssKb / 1024.0, 0, 'f', 0)
                         .arg(it.value().threads)
-                        .arg(it.value().fds);
+                        .arg(it.value().fds)
+                        .arg(it.value().anonKb / 1024.0, 0, 'f', 0);
     return QStringLiteral("[%1 s] load %12, gap %2 ms, cells %3, drops back %4/%5, events sent %6 stored %7 server %8 shown %9/%10; "
                           "simulator streams %13 main %14 sub; recorded %15 channels %16 files %17 gaps; %11")
         .arg(r.atSeconds, 0, 'f', 0)

@@ -40,6 +40,9 @@ struct SoakPlan
 struct SoakProgramSample
 {
     qint64 rssKb = 0;
+    // Of it, the program's own memory (anonymous): the rest are pages of its program and library
+    // files, which the kernel drops and reads again as the machine needs its memory.
+    qint64 anonKb = 0;
     int threads = 0;
     int fds = 0;
     double cpuSeconds = 0;
