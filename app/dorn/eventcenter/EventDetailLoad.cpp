@@ -3,6 +3,7 @@
 #include "eventcenter/EventNotes.h"
 
 #include <DornClient/DornClient.h>
+#include <PellEvent/PellEvent.h>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -23,6 +24,18 @@ QThreadPool* Pool()
     return &pool;
 }
 
+// The alarm previews' questions: one thread, so that the previews open in the events' order.
+QThreadPool* PreviewPool()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(once);
+    return &pool;
+}
+
 constexpr int AnswerMs = 5000;
 
 std::atomic<int> g_running{0};
@@ -32,6 +45,27 @@ std::atomic<int> g_running{0};
 int EventDetailLoad::Running()
 {
     return g_running.load();
+}
+
+void EventDetailLoad::AskPreviewText(QObject* context, unsigned devId, quint64 key,
+                                     std::function<void(const QString&)> done)
+{
+    QPointer<QObject> target(context);
+    ++g_running;
+    PreviewPool()->start([target, devId, key, done = std::move(done)] {
+        struct End
+        {
+            ~End() { --g_running; }
+        } end;
+        auto entry = KelRefPtr<IVMSEventCFG>::Adopt(IVMSEventCFG::CreateObject());
+        QString text;
+        if (DornEGetConfig(DornEVTGetHandle(EventPage::ServerHandle()), devId, key, entry.Get()) == 0)
+            text = QString::fromUtf8(entry->GetAlarmPreview());
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [target, done, text] {
+            if (target)
+                done(text);
+        }, Qt::QueuedConnection);
+    });
 }
 
 EventDetailLoad::EventDetailLoad(QObject* page, Done done) : QObject(page), m_done(std::move(done)) {}

@@ -39,6 +39,10 @@ public:
     // Questions of every loader still on the workers; at 0 every answer is posted to the UI
     // thread.
     static int Running();
+    // The alarm-preview text of an event's entry (empty when there is none), asked of the event
+    // service on a thread of its own, one event after the other; done hears it on the UI thread
+    // while context exists. Counted in Running.
+    static void AskPreviewText(QObject* context, unsigned devId, quint64 key, std::function<void(const QString&)> done);
 
 private:
     struct Turn

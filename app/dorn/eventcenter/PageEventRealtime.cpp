@@ -761,19 +761,24 @@ void PageEventRealtime::ShowAlarmPreview(IVMSEvent* event)
 {
     if (!m_alarmPreviewOn || !m_alarmPreview || !event)
         return;
-    auto entry = KelRefPtr<IVMSEventCFG>::Adopt(IVMSEventCFG::CreateObject());
     const quint64 key = IVMSEvent::GetEventID(EventGroupCode(event->GetEvent()), event->GetChnID());
-    if (DornEGetConfig(DornEVTGetHandle(ServerHandle()), event->GetDevID(), key, entry.Get()) != 0)
-        return;
-    const QString text = QString::fromUtf8(entry->GetAlarmPreview());
-    if (text.isEmpty())
+    const QString title = event->GetChannelName().trimmed() + QLatin1Char('_') + event->GetDeviceName().trimmed()
+                          + QStringLiteral("  ") + EventCodeName(event->GetEvent());
+    // The event's entry comes from the event service: the preview opens with its answer.
+    EventDetailLoad::AskPreviewText(this, event->GetDevID(), key, [this, title](const QString& text) {
+        OpenAlarmPreview(text, title);
+    });
+}
+
+void PageEventRealtime::OpenAlarmPreview(const QString& text, const QString& title)
+{
+    // Switched off while the entry was asked: nothing opens.
+    if (!m_alarmPreviewOn || !m_alarmPreview || text.isEmpty())
         return;
     if (text.split(QLatin1Char(','), Qt::KeepEmptyParts).isEmpty())
         return;
     if (m_alarmPreview->isHidden())
         m_alarmPreview->show();
-    const QString title = event->GetChannelName().trimmed() + QLatin1Char('_') + event->GetDeviceName().trimmed()
-                          + QStringLiteral("  ") + EventCodeName(event->GetEvent());
     static_cast<AlarmPreview*>(m_alarmPreview.data())->OpenChannels(text, title);
 }
 

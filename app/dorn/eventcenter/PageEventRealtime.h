@@ -76,6 +76,7 @@ public:
     void CountHandled();
     void WriteHandleLog();
     void ShowAlarmPreview(IVMSEvent* event);
+    void OpenAlarmPreview(const QString& text, const QString& title);
 
     // The page's models and views (for the dock and the tests).
     EventModel* GetEventModel() const { return m_model; }

@@ -867,6 +867,7 @@ int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId)
 
 int DornEGetConfig(DORN_EVT_HANDLE e, unsigned devId, quint64 key, IVMSEventCFG* out)
 {
+    DORN_FAIL_RESULT();
     DORN_EVT_REMOTE(e, DornEGetConfig, int (*)(DORN_HANDLE, unsigned, quint64, IVMSEventCFG*), devId, key, out);
     DornEventService* s = Service(e);
     if (!s)

@@ -4,11 +4,14 @@
 #include "../alarm/AlarmTestSupport.h"
 #include "../ShippedPictures.h"
 #include "../TextsWhole.h"
+#include "support/UiLatency.h"
 
 #include "core/CVMSApplication.h"
 #include "eventcenter/AlarmPopup.h"
 #include "eventcenter/AlarmPopupPanel.h"
 #include "eventcenter/AlarmPreview.h"
+#include "eventcenter/EventCodes.h"
+#include "eventcenter/EventDetailLoad.h"
 #include "eventcenter/EventCenterModule.h"
 #include "eventcenter/EventDelegate.h"
 #include "eventcenter/EventHandleModel.h"
@@ -543,6 +546,43 @@ private slots:
         QVERIFY(!Button(&page, "btnemail")->isEnabled());
         QVERIFY(!Button(&page, "m_BtnBatchHandle")->isEnabled());
         QCOMPARE(checked.last()[0].toInt(), 0);
+    }
+
+    // An arriving event's alarm preview asks the event's entry of the event service on a worker:
+    // a service that holds its answer does not hold the UI thread, and the preview opens with it.
+    void alarmPreviewAsksItsEntryOffTheUiThread()
+    {
+        const unsigned motion = 0x3010002;
+        DornECreateDeviceEntries(m_evt, m_nvr);
+        auto entry = KelRefPtr<IVMSEventCFG>::Adopt(IVMSEventCFG::CreateObject());
+        QCOMPARE(DornEGetConfig(m_evt, m_nvr, IVMSEvent::GetEventID(EventGroupCode(motion), 1), entry.Get()), 0);
+        entry->SetAlarmPreview(QByteArray::number(m_nvr).append("_1").constData());
+        QCOMPARE(DornEUpdateConfig(m_evt, entry.Get()), 0);
+        auto restore = qScopeGuard([&] {
+            entry->SetAlarmPreview("");
+            DornEUpdateConfig(m_evt, entry.Get());
+        });
+        PageEventRealtime page;
+        page.OnAlarmPreview(true);
+        DornTest::HoldNext("DornEGetConfig", 3000);
+        UiLatencyProbe probe;
+        probe.Start();
+        QVERIFY(Raise(m_nvr, motion));
+        QTRY_COMPARE_WITH_TIMEOUT(DornTest::HeldCalls(), 1, 20000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 200, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+        DornTest::ReleaseHolds();
+        QTRY_COMPARE_WITH_TIMEOUT(EventDetailLoad::Running(), 0, 20000);
+        AlarmPreview* preview = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((preview = [] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* p = qobject_cast<AlarmPreview*>(w); p && p->isVisible())
+                    return p;
+            }
+            return static_cast<AlarmPreview*>(nullptr);
+        }()) != nullptr, 20000);
+        QCOMPARE(preview->GetChannels(), (QList<QPair<int, int>>{{int(m_nvr), 1}}));
+        page.OnAlarmPreview(false);
     }
 
     // --- notes ---
