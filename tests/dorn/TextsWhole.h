@@ -4,6 +4,7 @@
 #include <SightInfra/AutoCheckBox.h>
 #include <SightInfra/AutoFitButton.h>
 #include <SightInfra/TableHeaderView.h>
+#include <SightInfra/VMSTableDelegate.h>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -23,6 +25,9 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
+
+#include <functional>
 
 namespace TextsWhole {
 
@@ -279,25 +284,125 @@ inline void Header(QHeaderView* h, QStringList* cut)
     }
 }
 
-// The texts of a table's visible cells that the plain item delegate paints, with the item's
-// margin of 3 pixels each side (a delegate of the program's own lays out what it paints).
-inline void Cells(QTableView* t, QStringList* cut)
+// The toolkit lays an item out from the view's options and the delegate's; both are protected.
+struct ViewOptionsOf : QAbstractItemView
 {
-    if (!t->model())
+    using QAbstractItemView::viewOptions;
+};
+struct ItemOptionOf : QStyledItemDelegate
+{
+    using QStyledItemDelegate::initStyleOption;
+};
+
+// Why a look test lets the cells of column (-1: every column) of view show a shortened text.
+inline QByteArray MayCutName(int column)
+{
+    return "textsWholeMayCut" + QByteArray::number(column);
+}
+
+inline bool MayCut(const QAbstractItemView* v, int column)
+{
+    return !v->property(MayCutName(column).constData()).toString().isEmpty() ||
+           !v->property(MayCutName(-1).constData()).toString().isEmpty();
+}
+
+// One visible item's text as the style lays it out: in the room its cell leaves beside the
+// decoration and the check box, less the style's text margins, one line per line break (or
+// wrapped at the room's width where the item wraps), its ink inside the cell the painter is
+// clipped to, and inside the viewport unless the view scrolls there.
+inline void Item(QAbstractItemView* v, const QModelIndex& index, const QStyleOptionViewItem& base, QStringList* cut)
+{
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(v->itemDelegate(index));
+    if (!delegate || v->indexWidget(index) || MayCut(v, index.column()))
         return;
-    for (int c = 0; c < t->model()->columnCount(); ++c) {
-        QAbstractItemDelegate* delegate = t->itemDelegateForColumn(c) ? t->itemDelegateForColumn(c) : t->itemDelegate();
-        if (t->isColumnHidden(c) || !delegate || delegate->metaObject() != &QStyledItemDelegate::staticMetaObject)
-            continue;
-        for (int r = 0; r < t->model()->rowCount(); ++r) {
-            if (t->isRowHidden(r) || t->indexWidget(t->model()->index(r, c)))
-                continue;
-            const QString text = t->model()->index(r, c).data().toString();
-            const int need = t->fontMetrics().horizontalAdvance(text) + 6;
-            if (!text.isEmpty() && need > t->columnWidth(c))
-                *cut << Entry(t, text, need, t->columnWidth(c));
+    QStyleOptionViewItem opt = base;
+    opt.rect = v->visualRect(index);
+    const QRect port = v->viewport()->rect();
+    if (opt.rect.isEmpty() || !opt.rect.intersects(port))
+        return;
+    (delegate->*(&ItemOptionOf::initStyleOption))(&opt, index);
+    if (!(opt.features & QStyleOptionViewItem::HasDisplay) || opt.text.isEmpty())
+        return;
+    // The program's table delegate draws the row check box of its first column itself and the
+    // cell's content to the right of it.
+    if (qobject_cast<VMSTableDelegate*>(delegate) && index.column() == 0 && index.data(VMSTableDelegate::CheckRole).isValid())
+        opt.rect.setLeft(VMSTableDelegate::CheckRect(opt).right() + 4);
+    const QWidget* w = opt.widget ? opt.widget : v;
+    QStyle* style = w->style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    const QRect room = textRect.adjusted(margin, 0, -margin, 0);
+    const QFontMetrics fm(opt.font);
+    QString text = opt.text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QString shown = QString(text).replace(QChar::LineSeparator, QLatin1Char('|'));
+    const QString name = QStringLiteral("%1 cell %2,%3").arg(Name(v)).arg(index.row()).arg(index.column());
+    const QStringList lines = text.split(QChar::LineSeparator);
+    int width = 0;
+    for (const QString& line : lines)
+        width = qMax(width, fm.horizontalAdvance(line));
+    QRect need(0, 0, width, fm.height() * int(lines.size()));
+    if (width > room.width() && (opt.features & QStyleOptionViewItem::WrapText)) {
+        // A wrapping item breaks a long line into more; the style shortens the last one that
+        // shows when less than half of the next one would.
+        need = fm.boundingRect(QRect(0, 0, qMax(1, room.width()), 100000), Qt::TextWordWrap, opt.text);
+        if (need.width() > room.width() || need.height() - fm.height() / 2 > textRect.height()) {
+            *cut << QStringLiteral("%1 \"%2\" (%3 wrapped to %4x%5 > %6x%7)")
+                        .arg(name, shown)
+                        .arg(width)
+                        .arg(need.width())
+                        .arg(need.height())
+                        .arg(room.width())
+                        .arg(textRect.height());
+            return;
         }
+    } else if (width > room.width()) {
+        *cut << QStringLiteral("%1 \"%2\" (%3 > %4)").arg(name, shown).arg(width).arg(room.width());
+        return;
     }
+    const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment, need.size(), room);
+    // The glyphs' ink, not the line box: a line box may overlap a tight row where no glyph reaches.
+    const QRect tight = fm.tightBoundingRect(text.section(QChar::LineSeparator, 0, 0));
+    const QRect ink(placed.left(), placed.top() + fm.ascent() + tight.top() + 1, placed.width(),
+                    placed.height() - fm.height() + qMax(3, tight.height()) - 2);
+    if (ink.top() < opt.rect.top() || ink.bottom() > opt.rect.bottom()) {
+        *cut << QStringLiteral("%1 \"%2\" (height %3 > %4)").arg(name, shown).arg(ink.height()).arg(opt.rect.height());
+        return;
+    }
+    const bool wide = ink.left() < port.left() || ink.right() > port.right();
+    const bool scrolls = v->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && v->horizontalScrollBar()->maximum() > 0;
+    if (wide && !scrolls)
+        *cut << QStringLiteral("%1 \"%2\" (cut by the viewport)").arg(name, shown);
+}
+
+// The visible items of a list, table or tree (the expanded branches of a tree) whose text the
+// toolkit's item layout paints: the plain item delegate and the program's delegates built on it.
+inline void Items(QAbstractItemView* v, QStringList* cut)
+{
+    QAbstractItemModel* model = v->model();
+    if (!model || !v->viewport()->isVisible())
+        return;
+    const QStyleOptionViewItem base = (v->*(&ViewOptionsOf::viewOptions))();
+    auto* tree = qobject_cast<QTreeView*>(v);
+    auto* table = qobject_cast<QTableView*>(v);
+    auto* list = qobject_cast<QListView*>(v);
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        const int rows = model->rowCount(parent);
+        const int columns = model->columnCount(parent);
+        for (int r = 0; r < rows; ++r) {
+            if ((tree && tree->isRowHidden(r, parent)) || (table && table->isRowHidden(r)) || (list && list->isRowHidden(r)))
+                continue;
+            for (int c = 0; c < columns; ++c) {
+                if ((tree && tree->isColumnHidden(c)) || (table && table->isColumnHidden(c)) || (list && c != list->modelColumn()))
+                    continue;
+                Item(v, model->index(r, c, parent), base, cut);
+            }
+            const QModelIndex first = model->index(r, 0, parent);
+            if (tree && tree->isExpanded(first))
+                walk(first);
+        }
+    };
+    walk(v->rootIndex());
 }
 
 // A translation key shown as it stands: its text is missing in the widget's context.
@@ -329,7 +434,8 @@ inline void Keys(QWidget* w, QStringList* cut)
 
 // Texts that the widgets shown under root do not show whole, one entry each ("name "text"
 // (needed > room)"): labels (wrapped ones by the lines they take), buttons and check boxes in
-// the room their style leaves, editors, combo boxes, table headers and cells, the program's
+// the room their style leaves, editors, combo boxes, table headers, the visible items of lists,
+// tables and trees (but those of a column a test lets shorten its texts, see MayCut), the program's
 // shortening labels and buttons when they shortened their text, and translation keys shown as
 // they stand.
 inline QStringList CutTexts(QWidget* root)
@@ -348,11 +454,18 @@ inline QStringList CutTexts(QWidget* root)
             Detail::Combo(root, c, &cut);
         else if (auto* h = qobject_cast<QHeaderView*>(w))
             Detail::Header(h, &cut);
-        else if (auto* t = qobject_cast<QTableView*>(w))
-            Detail::Cells(t, &cut);
+        else if (auto* v = qobject_cast<QAbstractItemView*>(w))
+            Detail::Items(v, &cut);
         Detail::Keys(w, &cut);
     }
     return cut;
+}
+
+// Lets the cells of column (-1: every column) of view show their texts shortened, for the
+// reason given (a long free text whose whole shows in its tooltip, ...).
+inline void MayCut(QAbstractItemView* view, int column, const char* reason)
+{
+    view->setProperty(Detail::MayCutName(column).constData(), QString::fromUtf8(reason));
 }
 
 } // namespace TextsWhole

@@ -173,9 +173,10 @@ void ShareRecordDlg::OnLoadRecordReturn(int result)
     if (result == 0 && m_loaded) {
         m_model->SetupModelData(m_loaded.Get());
         m_loaded.Reset();
-        // The device name, owner and device state columns take what their titles and texts
-        // need (a cloud id is longer than their first widths); the others keep theirs.
-        for (int column : {1, 2, 5})
+        // The device name, owner, rights and device state columns take what their titles and
+        // texts need (a cloud id, or two rights, are longer than their first widths); the others
+        // keep theirs (the periods, a text of any length, show whole in their tooltip).
+        for (int column : {1, 2, 4, 5})
             m_table->setColumnWidth(column, qMax(m_table->columnWidth(column), static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(column)));
     }
 }

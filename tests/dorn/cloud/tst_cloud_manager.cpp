@@ -1056,6 +1056,8 @@ private slots:
         {
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            TextsWhole::MayCut(dialog.findChild<QAbstractItemView*>(QStringLiteral("tableView")), 3,
+                               "the periods are a list of any length; the cell's tooltip shows them whole");
             const QStringList cut = TextsWhole::CutTexts(&dialog);
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
             dialog.hide();

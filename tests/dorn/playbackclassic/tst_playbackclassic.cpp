@@ -440,8 +440,12 @@ private slots:
         C<QTableView>(result, "m_listResult")->setModel(&proxy);
         PlaybackResultDelegate delegate(C<QTableView>(result, "m_listResult"));
         C<QTableView>(result, "m_listResult")->setItemDelegate(&delegate);
-        // Titles whole, as the record search sets its table up.
-        INFRA::WidenSectionsToTitles(C<QTableView>(result, "m_listResult")->horizontalHeader());
+        // Times and sizes whole, then titles whole, as the record search sets its table up when
+        // its results come.
+        QTableView* list = C<QTableView>(result, "m_listResult");
+        for (int c : {3, 4, 5})
+            list->setColumnWidth(c, qMax(list->columnWidth(c), list->fontMetrics().horizontalAdvance(proxy.index(0, c).data().toString()) + 16));
+        INFRA::WidenSectionsToTitles(list->horizontalHeader());
         C<QRadioButton>(result, "m_rdbtnMp4")->setText(QStringLiteral("MP4"));
         C<QRadioButton>(result, "m_rdbtnDav")->setText(QStringLiteral("DAV"));
         C<QRadioButton>(result, "m_rdbtnAvi")->setText(QStringLiteral("AVI"));

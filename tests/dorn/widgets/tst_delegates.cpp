@@ -9,9 +9,12 @@
 #include "SightInfra/TableHeaderView.h"
 #include "SightInfra/TableView.h"
 #include "SightInfra/VMSPagedFilterModel.h"
+#include "SightInfra/VMSTableDelegate.h"
 
 #include <QJsonObject>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
@@ -571,6 +574,109 @@ private slots:
         QCOMPARE(rows.last().at(1).toInt(), 1);
     }
 
+    // The whole-text check reads an item's text against the room its cell leaves: the column's
+    // width less the style's margins, the icon and the check box beside it, the row's height, and
+    // the viewport where the view cannot scroll to the cell. A column a test lets shorten passes.
+    void itemTextsWhole_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("spare"); // pixels of the column beyond the text and its margins
+        QTest::addColumn<QString>("item"); // "", "icon", "check", "row check", "low row", "off view", ...
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("cut"); // what the check reports, empty when the text is whole
+        QTest::newRow("table fits") << "table" << 2 << "" << false << "";
+        QTest::newRow("table narrow") << "table" << -2 << "" << false << "(";
+        QTest::newRow("table narrow allowed") << "table" << -2 << "" << true << "";
+        QTest::newRow("table icon") << "table" << 2 << "icon" << false << "(";
+        QTest::newRow("table icon room") << "table" << 40 << "icon" << false << "";
+        QTest::newRow("table check") << "table" << 2 << "check" << false << "(";
+        QTest::newRow("table row check") << "program table" << 2 << "row check" << false << "(";
+        QTest::newRow("table row check room") << "program table" << 40 << "row check" << false << "";
+        QTest::newRow("table narrow wrapped") << "table" << -2 << "low row" << false << "wrapped to";
+        QTest::newRow("table low row one line") << "table" << 20 << "low row one line" << false << "(height";
+        QTest::newRow("table off view") << "table" << 20 << "off view" << false << "(cut by the viewport)";
+        QTest::newRow("tree fits") << "tree" << 2 << "" << false << "";
+        QTest::newRow("tree narrow") << "tree" << -2 << "" << false << "(";
+        QTest::newRow("tree icon") << "tree" << 2 << "icon" << false << "(";
+        QTest::newRow("list fits") << "list" << 2 << "" << false << "";
+        // A list's item is as wide as its text and margins: the viewport cuts into the margin first.
+        QTest::newRow("list narrow margin") << "list" << -2 << "" << false << "";
+        QTest::newRow("list narrow") << "list" << -8 << "" << false << "(cut by the viewport)";
+    }
+    void itemTextsWhole()
+    {
+        QFETCH(QString, view);
+        QFETCH(int, spare);
+        QFETCH(QString, item);
+        QFETCH(bool, allowed);
+        QFETCH(QString, cut);
+        const QString text = QStringLiteral("Front entrance camera");
+        QStandardItemModel model;
+        auto* cell = new QStandardItem(text);
+        if (item == QLatin1String("icon")) {
+            QPixmap icon(16, 16);
+            icon.fill(Qt::darkGreen);
+            cell->setIcon(QIcon(icon));
+        }
+        cell->setCheckable(item == QLatin1String("check"));
+        if (item == QLatin1String("row check"))
+            cell->setData(int(Qt::Checked), VMSTableDelegate::CheckRole);
+        model.appendRow({cell, new QStandardItem(QStringLiteral("Hall"))});
+        model.appendRow({new QStandardItem(QStringLiteral("Gate")), new QStandardItem(QStringLiteral("Recording all day"))});
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        QAbstractItemView* shown = nullptr;
+        // The text's own width, the style's margin each side and, in a table, the grid line.
+        const int width = page.fontMetrics().horizontalAdvance(text) + 2 * (page.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + spare;
+        if (view == QLatin1String("list")) {
+            auto* list = new QListView(&page);
+            list->setModel(&model);
+            list->setFixedWidth(width + 2 * list->frameWidth());
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            shown = list;
+        } else if (view == QLatin1String("tree")) {
+            auto* tree = new QTreeView(&page);
+            tree->setModel(&model);
+            tree->setRootIsDecorated(false);
+            tree->header()->setStretchLastSection(false);
+            tree->setColumnWidth(0, width);
+            tree->setColumnWidth(1, 200);
+            shown = tree;
+        } else {
+            auto* table = new QTableView(&page);
+            table->setModel(&model);
+            if (view == QLatin1String("program table"))
+                table->setItemDelegate(new VMSTableDelegate(table, table));
+            table->setColumnWidth(0, width + 1);
+            table->setColumnWidth(1, 200);
+            // One line, unless the case is of a wrapping item.
+            table->setWordWrap(item == QLatin1String("low row"));
+            if (item.startsWith(QLatin1String("low row"))) {
+                table->verticalHeader()->setMinimumSectionSize(1);
+                table->setRowHeight(0, page.fontMetrics().height() / 2);
+            }
+            if (item == QLatin1String("off view")) {
+                table->setColumnWidth(0, 200);
+                table->setColumnWidth(1, 400);
+                table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            }
+            shown = table;
+        }
+        shown->setObjectName(QStringLiteral("cameras"));
+        if (allowed)
+            TextsWhole::MayCut(shown, 0, "the name shows whole in its tooltip");
+        layout->addWidget(shown);
+        page.resize(item == QLatin1String("off view") ? 300 : 600, 200);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QString found = TextsWhole::CutTexts(&page).join(QLatin1String("; "));
+        if (cut.isEmpty())
+            QCOMPARE(found, QString());
+        else
+            QVERIFY2(found.startsWith(QStringLiteral("cameras cell ")) && found.contains(cut), qPrintable(found));
+    }
+
     void screenshotOfPagedTable()
     {
         QWidget page;
@@ -589,8 +695,9 @@ private slots:
         table->setModel(&paged);
         auto* delegate = new VMSTableDevDelegate(table, table);
         table->setItemDelegate(delegate);
+        // The names and addresses take wider columns than the rest: "127.0.0.11" needs 98 pixels.
         for (int c = 0; c < 12; ++c)
-            table->setColumnWidth(c, c == 10 ? 170 : 90);
+            table->setColumnWidth(c, c == 10 ? 170 : c == 0 || c == 2 ? 110 : 90);
         auto* bar = new INFRA::PageNavigator(&page, 0, 20, 1);
         bar->SetModel(&paged);
         bar->InitCapacityCombo();

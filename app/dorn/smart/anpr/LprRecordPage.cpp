@@ -114,11 +114,14 @@ LprRecordPage::LprRecordPage(const LprRecordPageKind& kind, int pageId, QWidget*
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setItemDelegate(new VMSTableDelegate(m_table, m_table));
     m_table->setAlternatingRowColors(true);
-    const int widths[5] = {40, 40, 120, 180, 180};
+    // The row number keeps a narrow column of its own; the others share what is left, so that
+    // the longest kind ("Successful Recognition") shows whole at 1280 pixels.
+    const int widths[5] = {40, 60, 120, 180, 180};
     for (int c = 0; c < 5; ++c)
         m_table->setColumnWidth(c, widths[c]);
     m_header->setSectionResizeMode(0, QHeaderView::Fixed);
-    for (int c = 1; c <= 4; ++c)
+    m_header->setSectionResizeMode(1, QHeaderView::Fixed);
+    for (int c = 2; c <= 4; ++c)
         m_header->setSectionResizeMode(c, QHeaderView::Stretch);
     m_table->setColumnHidden(0, true);
     m_navigator->SetModel(m_paged);
