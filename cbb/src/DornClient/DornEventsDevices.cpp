@@ -257,11 +257,13 @@ struct HandOver
                     continue;
                 }
                 // A lasting event that ended since: its start, then its end (SightEvents ends only
-                // the rows of its present run, so the end is of the row's run).
+                // the rows of its present run, so the end is of the row's run), each with the time
+                // SightEvents read it.
                 Take(s, e, twins, false, fresh);
                 if (ended > 0) {
                     e.insert(QStringLiteral("code"), 0);
                     e.remove(QStringLiteral("picture"));
+                    e.insert(QStringLiteral("readAt"), e.value(QStringLiteral("readAtEnd")));
                     Take(s, e, twins, false, fresh);
                 }
             }
@@ -282,7 +284,9 @@ struct HandOver
         key.source = in.value(QStringLiteral("srcid")).toInt();
         key.channel = in.value(QStringLiteral("chnid")).toInt();
         key.ms = in.value(key.state == 1 ? QStringLiteral("times") : QStringLiteral("timee")).toVariant().toLongLong();
-        if (twins && twins->Twin(devId, remote, key, live, fresh, QDateTime::currentMSecsSinceEpoch()))
+        // When SightEvents read it from the device (this machine's clock; 0 from an older one).
+        const qint64 readAt = in.value(QStringLiteral("readAt")).toVariant().toLongLong();
+        if (twins && twins->Twin(devId, remote, key, live, fresh, readAt, QDateTime::currentMSecsSinceEpoch()))
             return;
         auto event = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
         event->SetDevID(devId);
@@ -379,11 +383,13 @@ void RunDeviceEvents(DornEventService* s)
                 if (session.dev || now < session.retryAt)
                     continue;
                 KEL_DEVICE opened = nullptr;
+                // Whatever SightEvents read before this was sent before the session subscribed.
+                const qint64 opening = QDateTime::currentMSecsSinceEpoch();
                 if (KelDeviceLoginTo(&opened, dev->GetAddress(), dev->GetIPPort(), dev->GetUser(), dev->GetPwd(), false,
                                      nullptr) == 0 && KelDeviceSubscribe(opened) == 0) {
                     session.dev = opened;
                     session.key = key;
-                    handOver.twins->Opened(dev->GetID());
+                    handOver.twins->Opened(dev->GetID(), opening);
                 } else {
                     KelDeviceClose(opened);
                     session.retryAt = now + 10000;

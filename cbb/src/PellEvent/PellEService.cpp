@@ -74,6 +74,9 @@ QJsonObject FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, QByteArray
                   {QStringLiteral("srcid"), f.sourceId},
                   {QStringLiteral("chnid"), f.channelId}};
     e.insert(f.state == 1 ? QStringLiteral("times") : QStringLiteral("timee"), f.ms);
+    // When this service read it, kept with it: a management server that read the device itself
+    // meanwhile tells by it which of its own events this one can be.
+    e.insert(QStringLiteral("readAt"), QDateTime::currentMSecsSinceEpoch());
     return e;
 }
 
@@ -673,7 +676,10 @@ QJsonObject PellEServiceImpl::Handle(Connection& c, const QJsonObject& request)
     if (op == QLatin1String("raise")) {
         qint64 id = 0;
         const QByteArray picture = QByteArray::fromBase64(request.value(QStringLiteral("picture")).toString().toLatin1());
-        const int code = Raise(request.value(QStringLiteral("event")).toObject(), picture, &id);
+        // Only this service says when it read an event from a device: a raised one was not.
+        QJsonObject event = request.value(QStringLiteral("event")).toObject();
+        event.remove(QStringLiteral("readAt"));
+        const int code = Raise(event, picture, &id);
         // A raise without a sequence number wants no reply.
         if (!request.contains(QStringLiteral("seq")))
             return QJsonObject();

@@ -141,7 +141,8 @@ bool PellEStore::Open()
             Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                     "device INTEGER, event INTEGER, code INTEGER, srcid INTEGER, chnid INTEGER, "
                                     "times INTEGER, timee INTEGER, devname TEXT, addr TEXT, devtype INTEGER, "
-                                    "chnname TEXT, priority INTEGER, notes INTEGER DEFAULT 0)")) &&
+                                    "chnname TEXT, priority INTEGER, notes INTEGER DEFAULT 0, reads INTEGER DEFAULT 0, "
+                                    "reade INTEGER DEFAULT 0)")) &&
             Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS notes (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                     "event INTEGER, user TEXT, note TEXT, time INTEGER)")) &&
             Exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS notes_event ON notes (event)"));
@@ -156,6 +157,19 @@ bool PellEStore::Open()
                     hasEnabled = hasEnabled || columns.value(1).toString() == QLatin1String("enabled");
             }
             if (!hasEnabled && !Exec(db, QStringLiteral("ALTER TABLE devices ADD COLUMN enabled INTEGER DEFAULT 1")))
+                return -1;
+        }
+        // Nor the times this service read an event's start and end (ms, this machine's clock,
+        // "reads" and "reade"): their rows say none (0).
+        {
+            QSqlQuery columns(db);
+            bool hasRead = false;
+            if (columns.exec(QStringLiteral("PRAGMA table_info(events)"))) {
+                while (columns.next())
+                    hasRead = hasRead || columns.value(1).toString() == QLatin1String("reads");
+            }
+            if (!hasRead && (!Exec(db, QStringLiteral("ALTER TABLE events ADD COLUMN reads INTEGER DEFAULT 0")) ||
+                             !Exec(db, QStringLiteral("ALTER TABLE events ADD COLUMN reade INTEGER DEFAULT 0"))))
                 return -1;
         }
         // Ids are never given twice (AUTOINCREMENT): what this run stores lies above both the
@@ -351,9 +365,9 @@ int PellEStore::StoreEvents(std::vector<QJsonObject>& events, const std::vector<
             return -1;
         QSqlQuery insert(db);
         insert.prepare(QStringLiteral("INSERT INTO events (device, event, code, srcid, chnid, times, timee, devname, "
-                                      "addr, devtype, chnname, priority) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                      "addr, devtype, chnname, priority, reads) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         QSqlQuery end(db);
-        end.prepare(QStringLiteral("UPDATE events SET timee = ? WHERE id = ?"));
+        end.prepare(QStringLiteral("UPDATE events SET timee = ?, reade = ? WHERE id = ?"));
         QSqlQuery start(db);
         start.prepare(QStringLiteral("SELECT times, notes FROM events WHERE id = ?"));
         std::map<QString, qint64> open = m_open;
@@ -380,6 +394,7 @@ int PellEStore::StoreEvents(std::vector<QJsonObject>& events, const std::vector<
                     timeE = now;
                 e.insert(QStringLiteral("timee"), timeE);
                 end.addBindValue(timeE);
+                end.addBindValue(e.value(QStringLiteral("readAt")).toVariant().toLongLong());
                 end.addBindValue(id);
                 if (!Exec(end)) {
                     Exec(db, QStringLiteral("ROLLBACK"));
@@ -419,6 +434,7 @@ int PellEStore::StoreEvents(std::vector<QJsonObject>& events, const std::vector<
             insert.addBindValue(d.type);
             insert.addBindValue(e.value(QStringLiteral("chnname")).toString());
             insert.addBindValue(e.value(QStringLiteral("priority")).toInt());
+            insert.addBindValue(e.value(QStringLiteral("readAt")).toVariant().toLongLong());
             if (!Exec(insert)) {
                 Exec(db, QStringLiteral("ROLLBACK"));
                 return -1;
@@ -534,21 +550,29 @@ int PellEStore::EventsAfter(qint64 after, int limit, QJsonArray* out)
     QJsonArray rows;
     const int rc = Run([&] {
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        q.prepare(QStringLiteral("SELECT id, device, event, code, srcid, chnid, times, timee FROM events "
+        q.prepare(QStringLiteral("SELECT id, device, event, code, srcid, chnid, times, timee, reads, reade FROM events "
                                  "WHERE id > ? ORDER BY id LIMIT ?"));
         q.addBindValue(after);
         q.addBindValue(limit);
         if (!Exec(q))
             return -1;
-        while (q.next())
-            rows.append(QJsonObject{{QStringLiteral("id"), q.value(0).toLongLong()},
-                                    {QStringLiteral("devid"), q.value(1).toLongLong()},
-                                    {QStringLiteral("event"), q.value(2).toLongLong()},
-                                    {QStringLiteral("code"), q.value(3).toInt()},
-                                    {QStringLiteral("srcid"), q.value(4).toInt()},
-                                    {QStringLiteral("chnid"), q.value(5).toInt()},
-                                    {QStringLiteral("times"), q.value(6).toLongLong()},
-                                    {QStringLiteral("timee"), q.value(7).toLongLong()}});
+        while (q.next()) {
+            QJsonObject row{{QStringLiteral("id"), q.value(0).toLongLong()},
+                            {QStringLiteral("devid"), q.value(1).toLongLong()},
+                            {QStringLiteral("event"), q.value(2).toLongLong()},
+                            {QStringLiteral("code"), q.value(3).toInt()},
+                            {QStringLiteral("srcid"), q.value(4).toInt()},
+                            {QStringLiteral("chnid"), q.value(5).toInt()},
+                            {QStringLiteral("times"), q.value(6).toLongLong()},
+                            {QStringLiteral("timee"), q.value(7).toLongLong()}};
+            // When this service read the start (or the row's one event) and the end; rows of an
+            // older store do not say.
+            if (q.value(8).toLongLong() > 0)
+                row.insert(QStringLiteral("readAt"), q.value(8).toLongLong());
+            if (q.value(9).toLongLong() > 0)
+                row.insert(QStringLiteral("readAtEnd"), q.value(9).toLongLong());
+            rows.append(row);
+        }
         return 0;
     });
     if (rc != 0)

@@ -63,7 +63,8 @@ public:
     qint64 EventCount();
     // At most limit stored events with ids above after, in id order, as the service pushes
     // them ("id", "devid", "event", "code", "srcid", "chnid", "times", "timee", "picture" when
-    // one is kept); 0, or -1.
+    // one is kept, "readAt" and "readAtEnd" when the service read its start and its end from the
+    // device, in ms of this machine's clock); 0, or -1.
     int EventsAfter(qint64 after, int limit, QJsonArray* out);
     // The highest event id the store held when it was opened: every event stored since (read
     // from the devices in this run of the service) has a higher one.

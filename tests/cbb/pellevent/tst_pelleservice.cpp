@@ -8,11 +8,14 @@
 #include <Platform/Platform.h>
 #include <test/DeviceWorldTest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -397,6 +400,40 @@ private slots:
         QVERIFY(rows[2].toObject().value("id").toVariant().toLongLong() > runAfter);
     }
 
+    // The store of an earlier version, whose rows do not say when they were read, opens: its rows
+    // read back as they were, and new events are stored beside them.
+    void aStoreOfAnEarlierVersionOpens()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.path() + "/dbs"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "earlier-store");
+            db.setDatabaseName(dir.path() + "/dbs/events.db");
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, device INTEGER, event INTEGER, "
+                           "code INTEGER, srcid INTEGER, chnid INTEGER, times INTEGER, timee INTEGER, devname TEXT, "
+                           "addr TEXT, devtype INTEGER, chnname TEXT, priority INTEGER, notes INTEGER DEFAULT 0)"));
+            QVERIFY(q.exec("INSERT INTO events (device, event, code, srcid, chnid, times, timee) "
+                           "VALUES (4, 50397186, 1, 1, 1, 1700000000000, 1700000005000)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("earlier-store");
+        Service s(0, dir.path());
+        QVERIFY(s.h);
+        PellEClient server;
+        QVERIFY(server.Connect("127.0.0.1", s.port));
+        QCOMPARE(Login(server, {Device(4, "yard", "127.0.0.9", 1)}).value("rc").toInt(-9), 0);
+        QCOMPARE(server.Call("raise", {{"event", Raw(4, 0x3010002, 1, 1)}}).value("rc").toInt(-9), 0);
+        QTRY_COMPARE(server.Call("count").value("count").toInt(), 2);
+        const QJsonArray rows = server.Call("events", {{"after", 0}, {"limit", 10}}).value("events").toArray();
+        QCOMPARE(rows.size(), 2);
+        const QJsonObject earlier = rows[0].toObject();
+        QCOMPARE(earlier.value("times").toVariant().toLongLong(), 1700000000000LL);
+        QCOMPARE(earlier.value("timee").toVariant().toLongLong(), 1700000005000LL);
+        QVERIFY(!earlier.contains("readAt") && !earlier.contains("readAtEnd"));
+    }
+
     void onlyTheNewestRowsStay()
     {
         Service s(5);
@@ -525,11 +562,19 @@ private slots:
         std::vector<EventDeviceRecord> table;
         QTRY_VERIFY((PellGetDeviceTable(s.h, table), table.size() == 1 && table[0].online));
         // The service's session is open: the scripted event reaches the subscriber.
+        const qint64 firing = QDateTime::currentMSecsSinceEpoch();
         QTRY_VERIFY_WITH_TIMEOUT(
             (DeviceWorldTest::Simulator()->FireEvent(d.address, d.port, QStringLiteral("motion"), 1, QString()),
              got.Count() > 0), 20000);
         QCOMPARE(got.At(0).value("devname").toString(), QStringLiteral("hall"));
         QCOMPARE(got.At(0).value("event").toInt(), 0x3010002);
+        // It says when the service read it, pushed and read back alike.
+        const qint64 readAt = got.At(0).value("readAt").toVariant().toLongLong();
+        QVERIFY2(readAt >= firing && readAt <= QDateTime::currentMSecsSinceEpoch(), qPrintable(QString::number(readAt - firing)));
+        const QJsonArray rows = server.Call("events", {{"after", 0}, {"limit", 1}}).value("events").toArray();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toObject().value("id").toInt(), got.At(0).value("id").toInt());
+        QCOMPARE(rows[0].toObject().value("readAt").toVariant().toLongLong(), readAt);
 
         // An offline device is shown so.
         DeviceWorldTest::SetOnline(d.address, d.port, false);
