@@ -7,6 +7,7 @@
 #include "eventcenter/EventModel.h"
 
 #include "core/CVMSApplication.h"
+#include "core/ServerCall.h"
 
 #include <DornClient/DornClient.h>
 #include <PellEvent/PellEvent.h>
@@ -50,10 +51,10 @@ void CountHandled(EventModel* model, const std::set<unsigned>& handled)
     model->RefreshColume(EventModel::ColHandled);
 }
 
-KelRefPtr<IVMSEventNote> AddNote(unsigned evtDevId, unsigned eventId, const QString& text)
+KelRefPtr<IVMSEventNote> AddNote(unsigned evtDevId, unsigned eventId, const QString& text, const QString& user)
 {
     auto note = KelRefPtr<IVMSEventNote>::Adopt(IVMSEventNote::CreateObject());
-    note->SetUser(EventPage::OperatorName());
+    note->SetUser(user);
     note->SetNote(WireText(text));
     note->SetEVTDeviceID(evtDevId);
     note->SetEventID(eventId);
@@ -61,6 +62,24 @@ KelRefPtr<IVMSEventNote> AddNote(unsigned evtDevId, unsigned eventId, const QStr
         return {};
     note->SetNote(text);
     return note;
+}
+
+void SendNote(QObject* page, int* pending, unsigned evtDevId, unsigned eventId, const QString& text,
+              std::function<void(const KelRefPtr<IVMSEventNote>&)> done)
+{
+    const QString user = EventPage::OperatorName();
+    ServerCall::Run<KelRefPtr<IVMSEventNote>>(page, pending, [evtDevId, eventId, text, user] {
+        KelRefPtr<IVMSEventNote> note = AddNote(evtDevId, eventId, text, user);
+        if (note) {
+            auto log = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
+            log->GetValue().logType = 1;
+            log->GetValue().module = 11;
+            log->GetValue().operation = 7;
+            log->SetUser(user);
+            DornWriteLog(EventPage::ServerHandle(), log.Get());
+        }
+        return note;
+    }, std::move(done));
 }
 
 std::set<unsigned> StoreBatch(const QList<KelRefPtr<IVMSEvent>>& events, const QString& user, const QString& text,

@@ -53,7 +53,14 @@ void CountHandled(EventModel* model, const std::set<unsigned>& handled);
 
 // One note of the operator on one event, sent to its event server. The note (showing the text
 // as typed) when the server took it, else null.
-KelRefPtr<IVMSEventNote> AddNote(unsigned evtDevId, unsigned eventId, const QString& text);
+KelRefPtr<IVMSEventNote> AddNote(unsigned evtDevId, unsigned eventId, const QString& text,
+                                 const QString& user);
+
+// The same note and the handling's log line of the operator, sent on the pages' server worker:
+// done hears the note (null when its server did not take it) on the UI thread while the page
+// exists; *pending counts the page's notes on their way.
+void SendNote(QObject* page, int* pending, unsigned evtDevId, unsigned eventId, const QString& text,
+              std::function<void(const KelRefPtr<IVMSEventNote>&)> done);
 
 } // namespace EventNotes
 

@@ -890,20 +890,26 @@ void PageEventRealtime::OnEventHandle()
     EventHandleMsgWidget dialog(this, false);
     if (RunDialog(&dialog, 2) != 1)
         return;
-    if (const KelRefPtr<IVMSEventNote> note = EventNotes::AddNote(evtDevId, eventId, dialog.GetNotes())) {
-        m_noteModel->OnInsert(note.Get());
-        // Notes still asked of the server may have been read before this one: asked again.
-        if (m_detailLoad->Pending())
-            m_detailLoad->Load(evtDevId, eventId, true, false);
-        WriteHandleLog();
+    EventNotes::SendNote(this, &m_notePending, evtDevId, eventId, dialog.GetNotes(),
+                         [this, evtDevId, eventId](const KelRefPtr<IVMSEventNote>& note) {
+        if (!note)
+            return;
+        // The note shows where its event is still the one shown.
+        IVMSEvent* shown = EventAtSourceRow(SourceRow(m_eventTable->currentIndex()));
+        if (shown && shown->GetID() == eventId) {
+            m_noteModel->OnInsert(note.Get());
+            // Notes still asked of the server may have been read before this one: asked again.
+            if (m_detailLoad->Pending())
+                m_detailLoad->Load(evtDevId, eventId, true, false);
+        }
         // The row shows the event handled. Looked up again by id: the event may have left the
-        // list while the dialog was open.
+        // list meanwhile.
         const int row = m_model->FindDataByID(eventId);
         if (IVMSEvent* handled = EventAtSourceRow(row)) {
             handled->SetNoteNum(handled->GetNoteNum() + 1);
             m_model->RefreshColume(EventModel::ColHandled);
         }
-    }
+    });
 }
 
 void PageEventRealtime::OnEventBatchHandle()
@@ -1014,16 +1020,6 @@ void PageEventRealtime::ShowDetailAnswer(const EventDetailLoad::Answer& answer)
         m_noteModel->SetupModelData(answer.notes.Get());
     if (answer.picture)
         m_picWidget->SetPicture(answer.picture->FrameGetData(), quint32(answer.picture->FrameGetLength()));
-}
-
-void PageEventRealtime::WriteHandleLog()
-{
-    auto log = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
-    log->GetValue().logType = 1;
-    log->GetValue().module = 11;
-    log->GetValue().operation = 7;
-    log->SetUser(OperatorName());
-    DornWriteLog(ServerHandle(), log.Get());
 }
 
 // --- page and dispatcher ---

@@ -73,8 +73,9 @@ public:
     void ShowDetailAnswer(const EventDetailLoad::Answer& answer);
     // The chosen event's notes or picture are still asked of its server.
     bool DetailPending() const { return m_detailLoad->Pending(); }
+    // A note of the operator is on its way to the event's server.
+    bool NotePending() const { return m_notePending > 0; }
     void CountHandled();
-    void WriteHandleLog();
     void ShowAlarmPreview(IVMSEvent* event);
     void OpenAlarmPreview(const QString& text, const QString& title);
 
@@ -189,6 +190,7 @@ private:
     QWidget* m_videoWidget = nullptr;
     PagePicView* m_picWidget = nullptr;
     EventDetailLoad* m_detailLoad = nullptr;
+    int m_notePending = 0; // notes sent and not answered yet
     QTableView* m_handleLogTable = nullptr;
 
     INFRA::TableHeaderView* m_eventHeader = nullptr;

@@ -93,6 +93,8 @@ public:
     EventHandleModel* GetNoteModel() const { return m_noteModel; }
     // The chosen event's notes or picture are still asked of its server.
     bool DetailPending() const { return m_detailLoad->Pending(); }
+    // A note of the operator is on its way to the event's server.
+    bool NotePending() const { return m_notePending > 0; }
     VMSPagedFilterModel* GetProxy() const { return m_proxy; }
     QTableView* GetEventTable() const { return m_eventTable; }
     INFRA::GroupTreeView* GetGroupTree() const { return m_groupTree; }
@@ -216,6 +218,7 @@ private:
     QMap<unsigned, QString> m_eventNames;
     QPointer<INFRA::BusyLoading> m_busy;
     EventDetailLoad* m_detailLoad = nullptr;
+    int m_notePending = 0; // notes sent and not answered yet
     PreviewForm* m_preview = nullptr;
 
     struct SearchInput;

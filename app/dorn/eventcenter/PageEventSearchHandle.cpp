@@ -59,23 +59,28 @@ void PageEventSearch::OnEventHandle()
     EventHandleMsgWidget dialog(this, false);
     if (RunSearchPageDialog(&dialog, 2) != 1)
         return;
-    const KelRefPtr<IVMSEventNote> note = EventNotes::AddNote(evtDevId, eventId, dialog.GetNotes());
-    if (!note)
-        return;
-    InitHandleLogTable();
-    m_noteModel->OnInsert(note.Get());
-    // Notes still asked of the server may have been read before this one: asked again.
-    if (m_detailLoad->Pending())
-        m_detailLoad->Load(evtDevId, eventId, true, false);
-    WriteHandleLog(OperatorName());
-    // Looked up again by id: the rows may have changed while the dialog was open.
-    const int row = m_model->FindDataByID(eventId);
-    if (IVMSEvent* current = EventAtSourceRow(row)) {
-        auto copy = KelRefPtr<IVMSEvent>::Adopt(static_cast<IVMSEvent*>(current->Clone()));
-        if (copy->GetNoteNum() < kNoteLimit)
-            copy->SetNoteNum(copy->GetNoteNum() + 1);
-        m_model->UpdateRow(copy.Get());
-    }
+    EventNotes::SendNote(this, &m_notePending, evtDevId, eventId, dialog.GetNotes(),
+                         [this, evtDevId, eventId](const KelRefPtr<IVMSEventNote>& note) {
+        if (!note)
+            return;
+        // The note shows where its event is still the one shown.
+        IVMSEvent* shown = SelectedEvent();
+        if (shown && shown->GetID() == eventId) {
+            InitHandleLogTable();
+            m_noteModel->OnInsert(note.Get());
+            // Notes still asked of the server may have been read before this one: asked again.
+            if (m_detailLoad->Pending())
+                m_detailLoad->Load(evtDevId, eventId, true, false);
+        }
+        // Looked up again by id: the rows may have changed meanwhile.
+        const int row = m_model->FindDataByID(eventId);
+        if (IVMSEvent* current = EventAtSourceRow(row)) {
+            auto copy = KelRefPtr<IVMSEvent>::Adopt(static_cast<IVMSEvent*>(current->Clone()));
+            if (copy->GetNoteNum() < kNoteLimit)
+                copy->SetNoteNum(copy->GetNoteNum() + 1);
+            m_model->UpdateRow(copy.Get());
+        }
+    });
 }
 
 void PageEventSearch::OnEventBatchHandle()

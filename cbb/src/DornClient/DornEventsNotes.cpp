@@ -106,6 +106,7 @@ int AddOneNote(DornEventService* s, unsigned eventId, unsigned evtDevId, const Q
 
 int DornEAddNote(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote* note, int timeoutMs)
 {
+    DORN_FAIL_RESULT();
     DORN_EVT_REMOTE(e, DornEAddNote, int (*)(DORN_HANDLE, unsigned, IVMSEventNote*, int), evtDevId, note, timeoutMs);
     DornEventService* s = Service(e);
     if (!s)

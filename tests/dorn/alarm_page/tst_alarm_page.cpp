@@ -38,6 +38,7 @@
 #include <test/DornTestStore.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -598,7 +599,19 @@ private slots:
             return 1;
         });
         page.GetEventTable()->setCurrentIndex(page.GetProxy()->index(0, 1));
+        // The note goes to the event's server on a worker: a server that holds its answer does
+        // not hold the UI thread, and the note shows with the answer.
+        DornTest::HoldNext("DornEAddNote", 3000);
+        QElapsedTimer clock;
+        clock.start();
         page.OnEventHandle();
+        const qint64 handleMs = clock.elapsed();
+        QVERIFY2(handleMs < 100, qPrintable(QStringLiteral("the note held the UI thread %1 ms").arg(handleMs)));
+        QTRY_COMPARE_WITH_TIMEOUT(DornTest::HeldCalls(), 1, 20000);
+        QVERIFY(page.NotePending());
+        QCOMPARE(page.GetNoteModel()->GetRowCount(), 0);
+        DornTest::ReleaseHolds();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.NotePending(), 20000);
         QCOMPARE(batches, QList<bool>{false});
         QCOMPARE(page.GetNoteModel()->GetRowCount(), 1);
         QCOMPARE(page.GetNoteModel()->index(0, 3).data().toString(), QStringLiteral("it's the cat"));

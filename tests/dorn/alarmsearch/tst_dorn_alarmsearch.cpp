@@ -730,6 +730,7 @@ private slots:
             return 1;
         });
         page.OnEventHandle();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.NotePending(), 20000);
         QCOMPARE(DornEQueryNotes(m_evt, 1, id, notes.Get()), 1);
         QCOMPARE(static_cast<IVMSEventNote*>(notes->GetDataByIndex(0))->GetNote(), QStringLiteral("it's done"));
         QCOMPARE(page.GetNoteModel()->GetRowCount(), 1);
