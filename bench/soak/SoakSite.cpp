@@ -1024,11 +1024,19 @@ struct SoakSite::Impl
                 return;
             }
             d.files = files->GetCount();
-            const CKelFileDesc* last = files->GetAt(files->GetCount() - 1);
-            const int64_t end = last->GetTimeE().GetTimeMS() - 15000;
-            const int64_t start = end - int64_t(q->m_plan.downloadSeconds) * 1000;
-            if (start < last->GetTimeS().GetTimeMS()) {
-                EndDownload(QStringLiteral("the found recording is shorter than the span"));
+            // The span lies in one file: the latest found file that holds it, ending 15 s before
+            // that file's end (the last file may have begun only a moment ago).
+            const int64_t span = int64_t(q->m_plan.downloadSeconds) * 1000;
+            int64_t start = -1, end = -1;
+            for (int i = files->GetCount() - 1; i >= 0 && start < 0; --i) {
+                const CKelFileDesc* f = files->GetAt(i);
+                if (f->GetTimeE().GetTimeMS() - 15000 - span >= f->GetTimeS().GetTimeMS()) {
+                    end = f->GetTimeE().GetTimeMS() - 15000;
+                    start = end - span;
+                }
+            }
+            if (start < 0) {
+                EndDownload(QStringLiteral("no found file is longer than the span"));
                 return;
             }
             run.from = CKelTime(QDateTime::fromMSecsSinceEpoch(start));
