@@ -1,4 +1,5 @@
 #include <SightInfra/BusyLoading.h>
+#include <SightInfra/EndingPool.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -18,40 +19,13 @@ namespace INFRA {
 
 namespace {
 
-std::mutex g_poolMutex;
-QThreadPool* g_pool = nullptr;
-
-// At the program's end, before Qt goes: the jobs still running finish and the pool's threads are
-// joined. An idle thread left to itself would end on its expiry in the middle of the process's
-// exit, while Qt's own globals are being destroyed.
-void EndPool()
-{
-    QThreadPool* pool;
-    {
-        std::lock_guard<std::mutex> l(g_poolMutex);
-        pool = g_pool;
-        g_pool = nullptr;
-    }
-    if (!pool)
-        return;
-    pool->waitForDone();
-    delete pool;
-}
-
 // Own pool: the global one also carries long jobs (status overview, upgrade checks) that must
-// not hold a busy overlay back. Made afresh when a job comes after the pool ended (a job run
-// without an application object has no end to wait for).
+// not hold a busy overlay back.
+EndingPool g_pool(4);
+
 QThreadPool* WorkerPool()
 {
-    std::lock_guard<std::mutex> l(g_poolMutex);
-    if (!g_pool) {
-        g_pool = new QThreadPool();
-        g_pool->setMaxThreadCount(4);
-        g_pool->setExpiryTimeout(30000);
-        if (QCoreApplication::instance())
-            qAddPostRoutine(&EndPool);
-    }
-    return g_pool;
+    return g_pool.Get();
 }
 
 constexpr int kDots = 12;

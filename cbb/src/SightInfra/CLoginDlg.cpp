@@ -3,6 +3,7 @@
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/CLoginDlg.h>
 #include <SightInfra/ClientCfg.h>
+#include <SightInfra/EndingPool.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VMSUtility.h>
 
@@ -89,38 +90,14 @@ constexpr int LocalServerWaitMs = 15000;
 // How often the dialog shows the stage of a running login.
 constexpr int StageTickMs = 100;
 
-std::mutex g_poolMutex;
-QThreadPool* g_pool = nullptr;
-
-// At the program's end, before Qt goes: the exchanges still running (each bounded by its
-// connection's time-outs) finish and close their connections.
-void EndPool()
-{
-    QThreadPool* pool;
-    {
-        std::lock_guard<std::mutex> l(g_poolMutex);
-        pool = g_pool;
-        g_pool = nullptr;
-    }
-    if (!pool)
-        return;
-    pool->waitForDone();
-    delete pool;
-}
-
 // The login's own threads: a server that does not answer holds one of them, never the
-// toolkit's shared pool.
+// toolkit's shared pool. At the program's end the exchanges still running (each bounded by its
+// connection's time-outs) finish and close their connections.
+INFRA::EndingPool g_pool(4);
+
 QThreadPool* LoginPool()
 {
-    std::lock_guard<std::mutex> l(g_poolMutex);
-    if (!g_pool) {
-        g_pool = new QThreadPool();
-        g_pool->setMaxThreadCount(4);
-        g_pool->setExpiryTimeout(30000);
-        if (QCoreApplication::instance())
-            qAddPostRoutine(&EndPool);
-    }
-    return g_pool;
+    return g_pool.Get();
 }
 
 QFuture<void> RunJob(const std::shared_ptr<LoginJob>& job)
