@@ -144,6 +144,8 @@ int OpenLiveStream(KEL_PLAYER* player, void* window, const LiveOpenSpec& spec);
 int PlayFoundRecords(KEL_PLAYER* player, KEL_TASK* task, void* window, CKelFileDescList* list, const char* key,
                      const CKelTime& start, void* context, KelCallbackFn function, CKelTime* base,
                      QList<int>* starts, QList<int>* ends);
+// *base the first found file's start, starts/ends each file's span in seconds from it.
+void FoundSpans(CKelFileDescList* list, CKelTime* base, QList<int>* starts, QList<int>* ends);
 int BuildSmartStreamUrl(const char* deviceUrl, SmartStreamSpec* spec);
 int StartLocalRecord(KEL_DOWNLOAD* download, const LocalRecordSpec& spec);
 int SaveSnapshot(KEL_PLAYER player, const SnapshotSpec& spec, CKelString* savedName = nullptr);

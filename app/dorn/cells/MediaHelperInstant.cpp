@@ -57,15 +57,7 @@ int PlayInstantRecords(KEL_PLAYER player, CKelFileDescList* list, const char* ke
     }
     if (rc)
         return rc;
-    const CKelFileDesc* first = list->GetHead();
-    if (base)
-        *base = first->GetTimeS();
-    for (const CKelFileDesc* d = first; d; d = list->GetNext(d)) {
-        if (starts)
-            starts->append(int(d->GetTimeS() - first->GetTimeS()));
-        if (ends)
-            ends->append(int(d->GetTimeE() - first->GetTimeS()));
-    }
+    FoundSpans(list, base, starts, ends);
     return 0;
 }
 

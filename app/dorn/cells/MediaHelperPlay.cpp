@@ -8,6 +8,21 @@
 
 namespace MediaHelper {
 
+void FoundSpans(CKelFileDescList* list, CKelTime* base, QList<int>* starts, QList<int>* ends)
+{
+    const CKelFileDesc* first = list->GetHead();
+    if (!first)
+        return;
+    if (base)
+        *base = first->GetTimeS();
+    for (const CKelFileDesc* d = first; d; d = list->GetNext(d)) {
+        if (starts)
+            starts->append(int(d->GetTimeS() - first->GetTimeS()));
+        if (ends)
+            ends->append(int(d->GetTimeE() - first->GetTimeS()));
+    }
+}
+
 int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const InstantPlaybackRequest& r,
                         CKelTime* base, QList<int>* starts, QList<int>* ends)
 {
@@ -56,15 +71,7 @@ int PlayFoundRecords(KEL_PLAYER* player, KEL_TASK* task, void* window, CKelFileD
         *task = nullptr;
         return rc;
     }
-    const CKelFileDesc* first = list->GetHead();
-    if (base)
-        *base = first->GetTimeS();
-    for (const CKelFileDesc* d = first; d; d = list->GetNext(d)) {
-        if (starts)
-            starts->append(int(d->GetTimeS() - first->GetTimeS()));
-        if (ends)
-            ends->append(int(d->GetTimeE() - first->GetTimeS()));
-    }
+    FoundSpans(list, base, starts, ends);
     return 0;
 }
 
