@@ -7,7 +7,7 @@
 #include "settings/PageLogManager.h"
 #include "settings/SystemLogModel.h"
 
-#include "support/FreezingRelay.h"
+#include "support/RelayedSession.h"
 #include "support/UiLatency.h"
 
 #include <DornClient/DornClient.h>
@@ -525,26 +525,12 @@ private slots:
     void silentServerLeavesThePageAnswering()
     {
         QFETCH(bool, clear);
-        FreezingRelay relay(m_store->address.mid(m_store->address.lastIndexOf(':') + 1).toInt());
-        QVERIFY(relay.Listen());
-        // A heartbeat that outlasts the freeze: the connection is kept, its calls wait.
-        DornSetHeartbeat(10000);
-        struct Heartbeat
-        {
-            ~Heartbeat() { DornSetHeartbeat(DornProtocol::DefaultHeartbeatMs); }
-        } restore;
-        // The relay runs on this thread: the page's handle is made and logged in on another.
-        DORN_HANDLE h = nullptr;
+        // Calls wait at the relay while it is frozen, on a connection the heartbeat keeps.
+        RelayedSession session(m_store->address);
+        FreezingRelay& relay = session.relay;
         KelRefPtr<IVMSDataUSR> me;
-        const QByteArray address = "127.0.0.1:" + QByteArray::number(relay.Port());
-        QFuture<int> made = QtConcurrent::run([&] {
-            int rc = DornCreateServer(address.constData(), &h);
-            if (rc == DornResult::Ok)
-                rc = DornUserLogin(h, "admin", "store-test-only1", me.Out());
-            return rc;
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(made.isFinished(), 20000);
-        QCOMPARE(made.result(), int(DornResult::Ok));
+        QCOMPARE(session.Open("admin", "store-test-only1", me.Out()), int(DornResult::Ok));
+        DORN_HANDLE h = session.handle;
         struct Handle
         {
             DornTestStore* store;

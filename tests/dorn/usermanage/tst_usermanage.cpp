@@ -3,7 +3,7 @@
 #include "core/CVMSApplication.h"
 #include "settings/PageUserManage.h"
 
-#include "support/FreezingRelay.h"
+#include "support/RelayedSession.h"
 #include "support/UiLatency.h"
 
 #include <DornClient/DornClient.h>
@@ -698,25 +698,11 @@ void TestUserManage::silentServerLeavesThePageAnswering()
     QFETCH(QString, action);
     KelRefPtr<IVMSDataUSR> op = MakeUser("op", IVMSDataUSR::Operator);
     Add(op);
-    FreezingRelay relay(m_store->address.mid(m_store->address.lastIndexOf(':') + 1).toInt());
-    QVERIFY(relay.Listen());
-    // A heartbeat that outlasts the freeze: the connection is kept, its calls wait.
-    DornSetHeartbeat(10000);
-    struct Heartbeat
-    {
-        ~Heartbeat() { DornSetHeartbeat(DornProtocol::DefaultHeartbeatMs); }
-    } restore;
-    // The relay runs on this thread: the page's handle is made and logged in on another.
-    DORN_HANDLE h = nullptr;
-    const QByteArray address = "127.0.0.1:" + QByteArray::number(relay.Port());
-    QFuture<int> made = QtConcurrent::run([&] {
-        int rc = DornCreateServer(address.constData(), &h);
-        if (rc == DornResult::Ok)
-            rc = DornUserLogin(h, "admin", StorePassword, m_login.Out());
-        return rc;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(made.isFinished(), 20000);
-    QCOMPARE(made.result(), int(DornResult::Ok));
+    // Calls wait at the relay while it is frozen, on a connection the heartbeat keeps.
+    RelayedSession session(m_store->address);
+    FreezingRelay& relay = session.relay;
+    QCOMPARE(session.Open("admin", StorePassword, m_login.Out()), int(DornResult::Ok));
+    DORN_HANDLE h = session.handle;
     struct Handle
     {
         DORN_HANDLE h;
